@@ -82,7 +82,8 @@ void BM_BatchStep(benchmark::State& state)
         WriteBytes(PathInFolder(strFolder, "vando.ini"), kSettings);
         WriteBytes(PathInFolder(strFolder, "vandobatch.txt"), list);
         const Clock::time_point start = Clock::now();
-        benchmark::DoNotOptimize(platform::RunProgram(strTool, "-ft"));
+        int nStatus = 0;
+        benchmark::DoNotOptimize(platform::RunProgram(strTool, "-ft", nStatus));
         const long nFaultsBefore = PageFaults();
         const Clock::time_point middle = Clock::now();
         headless::Tick(dlg, ID_RUN_TIMER);

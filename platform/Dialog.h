@@ -34,9 +34,11 @@ public:
     CDialog& operator=(const CDialog&) = delete;
 
     // Shows the dialog and returns once it has ended: the value given to
-    // EndDialog, or -1 when the dialog could not be created. The owner is the
-    // parent, or else the application's main window.
+    // EndDialog, or -1 when the dialog could not be created (CreationError
+    // then tells why). The owner is the parent, or else the application's
+    // main window.
     int DoModal();
+    const CString& CreationError() const { return m_strCreationError; }
     // Ends the modal dialog once the current handler has returned.
     void EndDialog(int nResult);
 
@@ -93,6 +95,7 @@ private:
     HWND m_hWnd = nullptr;
     CMenu m_systemMenu;
     bool m_bExchanging = false;
+    CString m_strCreationError;
 
     friend struct DialogWindow;
 };

@@ -38,6 +38,10 @@ CString AfxGetAppTitle();
 // it; empty when there is none.
 CString AfxGetProgramPath();
 
+// A message box with only an OK button and no icon, owned by no window, with
+// the program's title as caption; returns once it is closed.
+void AfxMessageBox(const CString& strText);
+
 // Initialises the framework for a console program (the module and its command
 // line). False when it cannot run.
 bool AfxWinInit();

@@ -14,11 +14,29 @@
 namespace {
 
 constexpr int kExitStatus = 3;
-// Long enough for another program of ours to finish its read or write.
-constexpr unsigned kLockTimeoutMs = 10000;
-// How long a list held by some other program is waited for.
-constexpr unsigned kBusyRetryMs = 2000;
 constexpr unsigned kRetryStepMs = 100;
+
+using Clock = std::chrono::steady_clock;
+
+// Tries again until the attempt succeeds or the deadline has passed. A
+// deadline rather than a count of tries: one attempt may itself take a while
+// when a replace meets another program's reader.
+template <class Attempt>
+bool RetryUntil(Clock::time_point deadline, Attempt attempt)
+{
+    while (!attempt()) {
+        if (Clock::now() >= deadline)
+            return false;
+        platform::Sleep(kRetryStepMs);
+    }
+    return true;
+}
+
+unsigned MillisecondsLeft(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<unsigned>(left) : 0;
+}
 
 bool AppendLine(const CString& strBatchPath, const CString& strLine)
 {
@@ -31,47 +49,47 @@ bool AppendLine(const CString& strBatchPath, const CString& strLine)
     return g_writer.WriteAll(strBatchPath, strBatch);
 }
 
-CString NotRecordedMessage(const CString& strBatchPath, const char* pszWhy)
+CString NotRecorded(const char* pszWhat, const CString& strPath, const char* pszWhy)
 {
-    return CString("batchrecorder: the batch list ") + strBatchPath + pszWhy + "; the request was not recorded";
+    return CString("batchrecorder: the ") + pszWhat + " " + strPath + pszWhy + "; the request was not recorded";
 }
 
 } // namespace
 
-CString RecordRequest(const CString& strFolder, const CString& strArgument)
+CString RecordRequest(const CString& strFolder, const CString& strArgument, unsigned nWaitMs)
 {
     const CString strBatchPath = PathInFolder(strFolder, "vandobatch.txt");
     const CString strSettingsPath = PathInFolder(strFolder, "vando.ini");
-    constexpr const char* kBusy = " is in use or cannot be written";
+    // One deadline for every wait, so that the caller is never held longer.
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(nWaitMs);
     try {
-        const CString strLine = ComposeBatchLine(g_reader.ReadAll(strSettingsPath), strArgument);
+        // A vando.ini that is there but cannot be read would give a request
+        // without its settings, which builds nothing useful.
+        CString strSettings;
+        if (!RetryUntil(deadline, [&] { return g_reader.ReadIfPresent(strSettingsPath, strSettings); }))
+            return NotRecorded("settings file", strSettingsPath, " is in use or cannot be read");
+        const CString strLine = ComposeBatchLine(strSettings, strArgument);
 
         CFolderLock lock;
-        if (!lock.Lock(strFolder, kLockTimeoutMs))
-            return NotRecordedMessage(strBatchPath, kBusy);
-        // A deadline rather than a count of waits: one attempt may itself
-        // take a while when the replace meets another program's reader.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyRetryMs);
-        while (!AppendLine(strBatchPath, strLine)) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return NotRecordedMessage(strBatchPath, kBusy);
-            platform::Sleep(kRetryStepMs);
-        }
+        if (!lock.Lock(strFolder, MillisecondsLeft(deadline)))
+            return NotRecorded("batch list", strBatchPath, " is kept locked by another program");
+        if (!RetryUntil(deadline, [&] { return AppendLine(strBatchPath, strLine); }))
+            return NotRecorded("batch list", strBatchPath, " is in use or cannot be written");
         return CString();
     } catch (const std::bad_alloc&) {
         // A list too large for this 32-bit program's memory stays as it is.
-        return NotRecordedMessage(strBatchPath, " is too large to be read");
+        return NotRecorded("batch list", strBatchPath, " is too large to be read");
     }
 }
 
-int RecorderMain(int argc, char* argv[])
+int RecorderMain(int argc, char* argv[], unsigned nWaitMs)
 {
     if (!AfxWinInit()) {
         std::fputs("Fatal Error: MFC initialization failed\n", stderr);
         return kExitStatus;
     }
     g_strDir = ProgramFolder(argc > 0 ? argv[0] : nullptr);
-    const CString strError = RecordRequest(g_strDir, argc > 1 ? argv[1] : "");
+    const CString strError = RecordRequest(g_strDir, argc > 1 ? argv[1] : "", nWaitMs);
     if (!strError.IsEmpty())
         std::fprintf(stderr, "%s\n", strError.GetString());
     return kExitStatus;

@@ -19,7 +19,8 @@ enum RunColumnIndex { kColRun, kColLong, kColLat, kColZoom, kColResult };
 // Takes the first request of the list, writes it into vando.ini, runs the
 // tool with the option text and takes the request off the list. The list is
 // read and written under the folder lock the recorder takes, but never held
-// while the tool runs, so that requests can be recorded meanwhile.
+// while the tool runs or a message is shown, so that requests can be
+// recorded meanwhile.
 void CRunnerDlg::RunBatchStep()
 {
     const CString strSettingsPath = PathInFolder(g_strDir, "vando.ini");
@@ -54,7 +55,16 @@ void CRunnerDlg::RunBatchStep()
 
     m_strCall = PathInFolder(g_strDir, "vando.exe") + " " + m_strOption;
     UpdateData(false);
-    const int nStatus = platform::RunProgram(PathInFolder(g_strDir, "vando_original.exe"), m_strOption);
+    const CString strTool = PathInFolder(g_strDir, "vando_original.exe");
+    int nStatus = 0;
+    if (!platform::RunProgram(strTool, m_strOption, nStatus)) {
+        // Nothing was built, so the request stays first in the list.
+        m_listRuns.SetItemText(nRow, kColResult, "not started");
+        UpdateWindow();
+        ++g_nRun;
+        StopBatch(CString("The tool ") + strTool + " could not be started! Batch stopped");
+        return;
+    }
     std::snprintf(g_szResult, sizeof g_szResult, "%d", nStatus);
     m_strResult = g_szResult;
     UpdateData(false);
@@ -75,18 +85,15 @@ void CRunnerDlg::RunBatchStep()
 bool CRunnerDlg::TakeRequest(CString& strRequest)
 {
     CString strBatch;
-    {
-        CFolderLock lock;
-        if (!lock.Lock(g_strDir, m_nListLockTimeoutMs)) {
-            g_bRunning = false;
-            ShowMessage("The batch list is locked by another program! Batch stopped");
-            return false;
-        }
-        if (!g_reader.ReadIfPresent(g_strBatchFile, strBatch)) {
-            g_bRunning = false;
-            ShowMessage("The batch list could not be read! Batch stopped");
-            return false;
-        }
+    switch (ReadList(strBatch)) {
+    case ListRead::locked:
+        StopBatch("The batch list is locked by another program! Batch stopped");
+        return false;
+    case ListRead::unreadable:
+        StopBatch("The batch list could not be read! Batch stopped");
+        return false;
+    case ListRead::read:
+        break;
     }
     if (strBatch.IsEmpty()) {
         g_bRunning = false;
@@ -96,13 +103,29 @@ bool CRunnerDlg::TakeRequest(CString& strRequest)
     return true;
 }
 
+// The lock is let go before the caller shows anything: a message box may
+// stay open for hours, and recorders must not wait that long.
+CRunnerDlg::ListRead CRunnerDlg::ReadList(CString& strBatch) const
+{
+    CFolderLock lock;
+    if (!lock.Lock(g_strDir, m_nListLockTimeoutMs))
+        return ListRead::locked;
+    return g_reader.ReadIfPresent(g_strBatchFile, strBatch) ? ListRead::read : ListRead::unreadable;
+}
+
 // Reads the list again, so that requests recorded during the run are kept.
-bool CRunnerDlg::WriteBackList(const CString& strRequest)
+bool CRunnerDlg::WriteBackList(const CString& strRequest) const
 {
     CFolderLock lock;
     CString strList;
     return lock.Lock(g_strDir, m_nListLockTimeoutMs) && g_reader.ReadIfPresent(g_strBatchFile, strList) &&
            g_writer.WriteAll(g_strBatchFile, ListAfterRun(std::move(strList), strRequest));
+}
+
+void CRunnerDlg::StopBatch(const CString& strWhy)
+{
+    g_bRunning = false;
+    ShowMessage(strWhy);
 }
 
 void CRunnerDlg::AbortForSettings(const CString& strSettings, const CString& strSettingsPath)

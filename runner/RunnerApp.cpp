@@ -7,7 +7,8 @@ bool CRunnerApp::InitInstance()
     Enable3dControls();
     CRunnerDlg dlg;
     m_pMainWnd = &dlg;
-    dlg.DoModal();
+    if (dlg.DoModal() == -1)
+        AfxMessageBox("The runner's window could not be created! " + dlg.CreationError());
     m_pMainWnd = nullptr;
     return false;
 }

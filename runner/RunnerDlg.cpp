@@ -139,7 +139,10 @@ void CRunnerDlg::OnChangeOption()
     UpdateData(true);
 }
 
+// A batch going on would run its next requests against the tool's old name
+// and lose them, so it stops first.
 void CRunnerDlg::OnRemoveTool()
 {
+    g_bRunning = false;
     ShowMessage(RemoveBatchTool(g_strDir));
 }

@@ -28,9 +28,12 @@ private:
     void OnRemoveTool();
 
     // One request of the batch list: BatchStep.cpp.
+    enum class ListRead { read, locked, unreadable };
     void RunBatchStep();
     bool TakeRequest(CString& strRequest);
-    bool WriteBackList(const CString& strRequest);
+    ListRead ReadList(CString& strBatch) const;
+    bool WriteBackList(const CString& strRequest) const;
+    void StopBatch(const CString& strWhy);
     void AbortForSettings(const CString& strSettings, const CString& strSettingsPath);
 
     CListCtrl m_listRuns;

@@ -14,6 +14,11 @@ CString AfxGetProgramPath()
     return headless::ProgramPath();
 }
 
+void AfxMessageBox(const CString& strText)
+{
+    headless::ShowMessageBox(strText);
+}
+
 CString AfxLoadString(unsigned nID)
 {
     return headless::StringResource(nID);

@@ -21,6 +21,9 @@ HWND__* DialogWindow::Live(const CDialog& dlg)
 
 int CDialog::RunModal(HWND)
 {
+    m_strCreationError = headless::DialogCreationError();
+    if (!m_strCreationError.IsEmpty())
+        return -1;
     headless::ModalDialogs().push_back(m_nIDTemplate);
     headless::Open(*this);
     if (const auto& handler = headless::ModalHandler())
@@ -92,8 +95,11 @@ void CDialog::SetIcon(HICON hIcon, bool bBigIcon)
 
 void CDialog::UpdateWindow()
 {
-    if (m_hWnd)
-        ++m_hWnd->nUpdates;
+    if (!m_hWnd)
+        return;
+    ++m_hWnd->nUpdates;
+    for (auto& control : m_hWnd->controls)
+        control.second->paintedRows = control.second->rows;
 }
 
 bool CDialog::IsIconic() const
@@ -108,8 +114,5 @@ CRect CDialog::GetClientRect() const
 
 void CDialog::ShowMessage(const CString& strText)
 {
-    const headless::MessageBoxShown shown{AfxGetAppTitle(), strText};
-    headless::MessageBoxes().push_back(shown);
-    if (const auto& handler = headless::MessageBoxHandler())
-        handler(shown);
+    headless::ShowMessageBox(strText);
 }

@@ -66,6 +66,11 @@ int UpdateCount(const CDialog& dlg)
     return WindowOf(dlg).nUpdates;
 }
 
+std::vector<std::vector<CString>> PaintedRows(const CDialog& dlg, int nID)
+{
+    return WindowOf(dlg).Control(nID)->paintedRows;
+}
+
 int IconBackgroundErases(const CDialog& dlg)
 {
     return WindowOf(dlg).nIconBackgroundErases;

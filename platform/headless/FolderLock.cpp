@@ -13,10 +13,18 @@ bool CFolderLock::Lock(const CString& strFolder, unsigned nTimeoutMs)
 {
     Unlock();
     const CString strPath = strFolder + CString(&platform::kPathSeparator, 1) + "vandobatch.lock";
-    const int fd = ::open(strPath.GetString(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    for (unsigned waited = 0;; waited += 5) {
+    unsigned waited = 0;
+    int fd;
+    // Another user's lock file may be ours to read only; a lock can be had
+    // through that too.
+    while ((fd = ::open(strPath.GetString(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) < 0 &&
+           (fd = ::open(strPath.GetString(), O_RDONLY | O_CLOEXEC)) < 0) {
+        if (waited >= nTimeoutMs)
+            return false;
+        ::usleep(5000);
+        waited += 5;
+    }
+    for (;; waited += 5) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             m_handle = fd;
             return true;

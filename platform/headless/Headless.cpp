@@ -1,5 +1,7 @@
 #include "Headless.h"
 
+#include "../WinApp.h"
+
 #include <map>
 
 namespace headless {
@@ -14,7 +16,18 @@ std::vector<MessageBoxShown> g_messageBoxes;
 std::function<void(const MessageBoxShown&)> g_messageBoxHandler;
 std::vector<unsigned> g_modalDialogs;
 std::function<void(CDialog&)> g_modalHandler;
+CString g_strDialogCreationError;
 } // namespace
+
+void SetDialogCreationError(const CString& strWhy)
+{
+    g_strDialogCreationError = strWhy;
+}
+
+const CString& DialogCreationError()
+{
+    return g_strDialogCreationError;
+}
 
 std::vector<ProgramRun>& ProgramRuns()
 {
@@ -67,6 +80,14 @@ std::vector<MessageBoxShown>& MessageBoxes()
     return g_messageBoxes;
 }
 
+void ShowMessageBox(const CString& strText)
+{
+    const MessageBoxShown shown{AfxGetAppTitle(), strText};
+    g_messageBoxes.push_back(shown);
+    if (g_messageBoxHandler)
+        g_messageBoxHandler(shown);
+}
+
 void SetMessageBoxHandler(std::function<void(const MessageBoxShown&)> handler)
 {
     g_messageBoxHandler = std::move(handler);
@@ -103,6 +124,7 @@ void Reset()
     g_messageBoxHandler = nullptr;
     g_modalDialogs.clear();
     g_modalHandler = nullptr;
+    g_strDialogCreationError.Empty();
 }
 
 } // namespace headless

@@ -17,10 +17,11 @@ struct ProgramRun {
     CString strArguments;
 };
 
-// Every program started through RunProgram, in order.
+// Every program started through RunProgram, in order. A program file that
+// is not there is not started.
 std::vector<ProgramRun>& ProgramRuns();
-// Replaces starting a real process; without a handler the program is run
-// through /bin/sh.
+// Replaces starting a real process (the program file must still be there);
+// without a handler the program is run through /bin/sh.
 void SetProgramHandler(std::function<int(const ProgramRun&)> handler);
 const std::function<int(const ProgramRun&)>& ProgramHandler();
 
@@ -43,10 +44,17 @@ struct MessageBoxShown {
 };
 // Every message box shown, in order.
 std::vector<MessageBoxShown>& MessageBoxes();
+// Shows one: notes it and runs the handler while it is "open".
+void ShowMessageBox(const CString& strText);
 // Runs while a message box is open, as the message loop inside it would,
 // e.g. to deliver a timer tick.
 void SetMessageBoxHandler(std::function<void(const MessageBoxShown&)> handler);
 const std::function<void(const MessageBoxShown&)>& MessageBoxHandler();
+
+// A dialog run modally fails to be created, for this reason, while it is not
+// empty.
+void SetDialogCreationError(const CString& strWhy);
+const CString& DialogCreationError();
 
 // The template id of every dialog run modally, in order.
 std::vector<unsigned>& ModalDialogs();
@@ -89,6 +97,8 @@ std::vector<MenuItem> SystemMenuItems(const CDialog& dlg);
 HICON Icon(const CDialog& dlg, bool bBigIcon);
 // How often the dialog was repainted at once.
 int UpdateCount(const CDialog& dlg);
+// A list's rows as the last repaint put them on the screen.
+std::vector<std::vector<CString>> PaintedRows(const CDialog& dlg, int nID);
 int IconBackgroundErases(const CDialog& dlg);
 std::vector<IconDrawn> IconsDrawn(const CDialog& dlg);
 bool IsEnded(const CDialog& dlg);

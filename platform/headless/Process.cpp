@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,14 +21,20 @@ CString ShellQuoted(const CString& strText)
 
 } // namespace
 
-int RunProgram(const CString& strProgram, const CString& strArguments)
+bool RunProgram(const CString& strProgram, const CString& strArguments, int& nStatus)
 {
+    struct stat st;
+    if (::stat(strProgram.GetString(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     const headless::ProgramRun run{strProgram, strArguments};
     headless::ProgramRuns().push_back(run);
-    if (const auto& handler = headless::ProgramHandler())
-        return handler(run);
+    if (const auto& handler = headless::ProgramHandler()) {
+        nStatus = handler(run);
+        return true;
+    }
     const int status = std::system((ShellQuoted(strProgram) + " " + strArguments).GetString());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return true;
 }
 
 CString ModuleFileName()

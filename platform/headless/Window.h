@@ -21,6 +21,8 @@ struct HWND__ {
     std::map<int, std::unique_ptr<HWND__>> controls;
     std::vector<headless::ListColumn> columns;
     std::vector<std::vector<CString>> rows;
+    // The rows as the screen showed them at the last repaint.
+    std::vector<std::vector<CString>> paintedRows;
     std::vector<headless::TimerSet> timers;
     HMENU__ systemMenu;
     HICON hBigIcon = nullptr;

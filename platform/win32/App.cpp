@@ -18,6 +18,11 @@ CString AfxGetProgramPath()
     return __argc > 0 && __argv && __argv[0] ? CString(__argv[0]) : CString();
 }
 
+void AfxMessageBox(const CString& strText)
+{
+    ::MessageBoxA(nullptr, strText.GetString(), AfxGetAppTitle().GetString(), MB_OK);
+}
+
 CString AfxLoadString(unsigned nID)
 {
     char text[4096];

@@ -7,6 +7,25 @@
 
 static_assert(kButtonClicked == BN_CLICKED && kEditChange == EN_CHANGE, "notification codes of the platform");
 
+namespace {
+
+// The system's own words for an error, without the line end it adds.
+CString SystemErrorText(DWORD dwError)
+{
+    char text[512];
+    DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, 0, text,
+                               sizeof text, nullptr);
+    while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == ' '))
+        --n;
+    if (n > 0)
+        return CString(text, static_cast<int>(n));
+    char code[32];
+    wsprintfA(code, "error %lu", dwError);
+    return code;
+}
+
+} // namespace
+
 // The dialog procedure of every dialog: it finds the object and hands each
 // event to its one dispatch. FALSE leaves a message to the dialog manager.
 struct DialogWindow {
@@ -48,8 +67,11 @@ INT_PTR CALLBACK DialogWindow::Procedure(HWND hWnd, UINT uMsg, WPARAM wParam, LP
 
 int CDialog::RunModal(HWND hOwner)
 {
-    return static_cast<int>(::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_nIDTemplate), hOwner,
-                                              DialogWindow::Procedure, reinterpret_cast<LPARAM>(this)));
+    ::SetLastError(ERROR_SUCCESS);
+    const INT_PTR nResult = ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_nIDTemplate), hOwner,
+                                              DialogWindow::Procedure, reinterpret_cast<LPARAM>(this));
+    m_strCreationError = nResult == -1 ? SystemErrorText(::GetLastError()) : CString();
+    return static_cast<int>(nResult);
 }
 
 void CDialog::Destroy()

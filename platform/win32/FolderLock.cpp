@@ -1,6 +1,10 @@
 #include "../FolderLock.h"
 
+#include "FolderLockName.h"
+
 #include <windows.h>
+
+#include <sddl.h>
 
 #include <cstdio>
 
@@ -30,7 +34,9 @@ CString CanonicalFolder(const CString& strFolder)
     return CString(s);
 }
 
-CString MutexName(const CString& strFolder)
+} // namespace
+
+CString FolderLockName(const CString& strFolder)
 {
     // Held in a named string: a loop over the text of a temporary would read
     // freed memory, and two programs could then miss each other's lock.
@@ -39,8 +45,29 @@ CString MutexName(const CString& strFolder)
     for (unsigned char ch : strCanonical.Str())
         hash = (hash ^ ch) * 1099511628211ull;
     char name[64];
-    std::snprintf(name, sizeof name, "vando_batch_list_%016llx", hash);
+    std::snprintf(name, sizeof name, "Global\\vando_batch_list_%016llx", hash);
     return CString(name);
+}
+
+namespace {
+
+// Every user's programs must find the same lock: it lives in the namespace
+// all sessions share (a scheduled task runs in a session of its own), and
+// everybody may wait on it and release it.
+HANDLE OpenOrCreateMutex(const CString& strName)
+{
+    PSECURITY_DESCRIPTOR pDescriptor = nullptr;
+    ::ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;0x00100001;;;WD)", SDDL_REVISION_1, &pDescriptor,
+                                                           nullptr);
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, pDescriptor, FALSE};
+    HANDLE hMutex = ::CreateMutexA(pDescriptor ? &attributes : nullptr, FALSE, strName.GetString());
+    if (pDescriptor)
+        ::LocalFree(pDescriptor);
+    // One made by another user's program may grant us no more than waiting
+    // and releasing.
+    if (!hMutex && ::GetLastError() == ERROR_ACCESS_DENIED)
+        hMutex = ::OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, strName.GetString());
+    return hMutex;
 }
 
 } // namespace
@@ -48,12 +75,21 @@ CString MutexName(const CString& strFolder)
 bool CFolderLock::Lock(const CString& strFolder, unsigned nTimeoutMs)
 {
     Unlock();
-    const HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, MutexName(strFolder).GetString());
-    if (!hMutex)
-        return false;
+    const CString strName = FolderLockName(strFolder);
+    const DWORD dwStart = ::GetTickCount();
+    const auto msLeft = [&] {
+        const DWORD dwWaited = ::GetTickCount() - dwStart;
+        return dwWaited < nTimeoutMs ? nTimeoutMs - dwWaited : 0;
+    };
+    HANDLE hMutex;
+    while (!(hMutex = OpenOrCreateMutex(strName))) {
+        if (msLeft() == 0)
+            return false;
+        ::Sleep(10);
+    }
     // An abandoned mutex means its holder died; the files are whole anyway,
     // because every write replaces a file in one step.
-    const DWORD dwWait = ::WaitForSingleObject(hMutex, nTimeoutMs);
+    const DWORD dwWait = ::WaitForSingleObject(hMutex, msLeft());
     if (dwWait != WAIT_OBJECT_0 && dwWait != WAIT_ABANDONED) {
         ::CloseHandle(hMutex);
         return false;

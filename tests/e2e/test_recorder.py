@@ -2,7 +2,7 @@
 
 import pytest
 
-from conftest import BIN, own_output, settings_bytes, start_wine, wait_until, windows_path, wine_captured
+from conftest import own_output, settings_bytes, start_wine, windows_path, wine_captured
 
 LINE = b"N;17;8.5;50.1;3000;9000;"
 
@@ -46,20 +46,18 @@ def test_folder_with_spaces_and_parentheses(make_folder):
     assert (folder / "vandobatch.txt").read_bytes() == LINE + b"-ft"
 
 
-def test_list_held_by_another_program_is_left_untouched(folder, tmp_path):
+@pytest.mark.parametrize("held, why", [
+    ("vandobatch.txt", b"is in use or cannot be written"),
+    ("vando.ini", b"is in use or cannot be read"),
+])
+def test_file_held_by_another_program_records_nothing_and_says_so(folder, hold, held, why):
     (folder / "vando.ini").write_bytes(settings_bytes())
     (folder / "vandobatch.txt").write_bytes(b"queued\r\n")
-    ready = tmp_path / "held"
-    holder = start_wine(BIN / "holdfile.exe", windows_path(folder / "vandobatch.txt"), windows_path(ready), "60")
-    try:
-        assert wait_until(ready.exists, timeout=60)
+    with hold(folder / held):
         result = record(folder, "-ft")
-    finally:
-        holder.kill()
-        holder.wait()
     assert result.returncode == 3
     message = own_output(result.stderr)
-    assert b"vandobatch.txt" in message and message.count(b"\n") == 1, message
+    assert windows_path(folder / held).encode() + b" " + why in message and message.count(b"\n") == 1, message
     assert (folder / "vandobatch.txt").read_bytes() == b"queued\r\n"
 
 

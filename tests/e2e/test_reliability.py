@@ -188,15 +188,12 @@ def near_the_path_limit(make_folder, tail):
     ("Flughäfen München", settings_bytes(dict(SETTINGS, scenery_name="M\xe4rz\x00\x1a\rx")), None,
      b"M\xe4rz\x00\x1a\rx;17;8.5;50.1;3000;9000;-ft"),
     ("tool", None, b"old\x1aline\x00\r\n", b"old\x1aline\x00\r\n;;;;;;-ft"),
-    ("tool", "folder", None, b";;;;;;-ft"),
     ("tool", settings_bytes(dict(SETTINGS, scenery_name="a;b")), None, b"a;b;17;8.5;50.1;3000;9000;-ft"),
 ], ids=["8-bit folder and NUL, 0x1A, lone CR in a value", "no vando.ini: empty values, odd bytes in the list kept",
-        "vando.ini is a folder: empty values", "semicolon in a value shifts the fields"])
+        "semicolon in a value shifts the fields"])
 def test_recorder_records_odd_input_as_it_is(make_folder, folder_name, settings, before, after):
     folder = make_folder(folder_name)
-    if settings == "folder":
-        (folder / "vando.ini").mkdir()
-    elif settings is not None:
+    if settings is not None:
         (folder / "vando.ini").write_bytes(settings)
     if before is not None:
         (folder / "vandobatch.txt").write_bytes(before)
@@ -204,18 +201,26 @@ def test_recorder_records_odd_input_as_it_is(make_folder, folder_name, settings,
     assert (folder / "vandobatch.txt").read_bytes() == after
 
 
-@pytest.mark.parametrize("spoil", ["list is a folder", "read-only list"])
-def test_recorder_says_when_the_list_cannot_take_the_request(make_folder, spoil):
+@pytest.mark.parametrize("spoil, named", [
+    ("list is a folder", "vandobatch.txt"),
+    ("read-only list", "vandobatch.txt"),
+    ("vando.ini is a folder", "vando.ini"),
+])
+def test_recorder_says_when_it_cannot_record(make_folder, spoil, named):
     folder = make_folder()
     (folder / "vando.ini").write_bytes(settings_bytes())
     if spoil == "list is a folder":
         (folder / "vandobatch.txt").mkdir()
     else:
         (folder / "vandobatch.txt").write_bytes(b"queued\r\n")
+    if spoil == "read-only list":
         (folder / "vandobatch.txt").chmod(0o444)
+    elif spoil == "vando.ini is a folder":
+        (folder / "vando.ini").unlink()
+        (folder / "vando.ini").mkdir()
     status, message = record(folder, "-ft")
     assert status == 3
-    assert b"vandobatch.txt" in message and message.count(b"\n") == 1, message
+    assert windows_path(folder / named).encode() in message and message.count(b"\n") == 1, message
     assert (folder / "vandobatch.txt").is_dir() or (folder / "vandobatch.txt").read_bytes() == b"queued\r\n"
 
 

@@ -7,8 +7,8 @@ import shutil
 
 import pytest
 
-from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, REMOVE_TOOL, RUN_BATCH, SETTINGS, WAIT_S, of_kind,
-                      settings_bytes, wait_until, windows_path, wine)
+from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, REMOVE_TOOL, RUN_BATCH, SETTINGS, WAIT_S, of_kind, own_output,
+                      settings_bytes, wait_until, windows_path, wine, wine_captured)
 
 LIST_NOT_UPDATED = "Batch cant be updated"
 REMOVED = "Batch tool removed"
@@ -199,6 +199,69 @@ def test_list_that_cannot_be_rewritten_after_a_run_ends_the_program(tool, open_r
     # The run is not counted as done: its request is still first.
     assert (folder / "vandobatch.txt").read_bytes() == batch
     assert standin_runs(folder) == [run_record("-ft", a)]
+
+
+def not_started(folder):
+    return f"The tool {windows_path(folder / 'vando_original.exe')} could not be started! Batch stopped"
+
+
+@pytest.mark.parametrize("take_away", ["missing", "renamed by hand"])
+def test_tool_that_cannot_be_started_keeps_the_queue(tool, open_runner, drive, take_away):
+    folder = tool()
+    a, b = request("A", "11", "1", "2"), request("B", "12", "3", "4")
+    batch = batch_line(a, "-ft") + b"\r\n" + batch_line(b, "-ft")
+    (folder / "vando.ini").write_bytes(settings_bytes())
+    (folder / "vandobatch.txt").write_bytes(batch)
+    if take_away == "missing":
+        (folder / "vando_original.exe").unlink()
+    else:
+        (folder / "vando_original.exe").rename(folder / "vando_original (old).exe")
+    runner = open_runner(folder)
+
+    lines = drive("find", "type=-ft", f"click={RUN_BATCH}", "box", "ok", "rows", "close")
+
+    assert of_kind(lines, "box") == [[not_started(folder)]]
+    assert of_kind(lines, "rows") == [[[row(0, a, "not started")]]]
+    assert (folder / "vandobatch.txt").read_bytes() == batch
+    assert ended(runner)
+
+
+def test_remove_tool_during_a_batch_stops_it_first(tool, open_runner, drive):
+    folder = tool()
+    a, b, c = request("A", "11", "1", "2"), request("B", "12", "3", "4"), request("C", "13", "5", "6")
+    (folder / "vando.ini").write_bytes(settings_bytes(extra=b"standin_wait_for.A=go\r\n"))
+    (folder / "vandobatch.txt").write_bytes(batch_line(a) + b"\r\n" + batch_line(b) + b"\r\n" + batch_line(c))
+    open_runner(folder)
+
+    drive("find", "type=-ft", f"click={RUN_BATCH}")
+    assert wait_until(lambda: len(standin_runs(folder)) == 1, timeout=WAIT_S)
+    # Clicked while the tool runs: the click waits for the run to end.
+    drive(f"click={REMOVE_TOOL}")
+    (folder / "go").touch()
+    lines = drive("box", "ok", "rows", "close")
+
+    assert of_kind(lines, "box") == [[REMOVED]]
+    assert of_kind(lines, "rows") == [[[row(0, a, "0")]]]
+    assert standin_runs(folder) == [run_record("-ft", a)]
+    assert (folder / "vandobatch.txt").read_bytes() == batch_line(b) + b"\r\n" + batch_line(c) + b"\r\n"
+    assert (folder / "vando.exe").read_bytes() == (BIN / "standin.exe").read_bytes()
+
+
+def test_message_box_left_open_does_not_keep_recorders_out(tool, open_runner, drive, hold):
+    folder = tool()
+    (folder / "vando.ini").write_bytes(settings_bytes())
+    (folder / "vandobatch.txt").write_bytes(batch_line(SETTINGS, "-a"))
+    open_runner(folder)
+
+    with hold(folder / "vandobatch.txt"):
+        shown = drive("find", "type=-ft", f"click={RUN_BATCH}", "box")
+    # Nobody answers the box; a recorder started meanwhile still gets in.
+    recorded = wine_captured(folder / "vando.exe", "-b")
+    drive("box", "ok", "close")
+
+    assert of_kind(shown, "box") == [[LIST_NOT_READ]]
+    assert (recorded.returncode, own_output(recorded.stderr)) == (3, b"")
+    assert (folder / "vandobatch.txt").read_bytes() == batch_line(SETTINGS, "-a") + b"\r\n" + batch_line(SETTINGS, "-b")
 
 
 def test_remove_tool_twice(tool, open_runner, drive):

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sys/mount.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -34,13 +34,16 @@ const string kTenMegabytes(10 * 1024 * 1024, 'x');
 const char* const kSettingsFailed = "The vando.ini file could not be written! Procces aborted";
 const char* const kListFailed = "Batch cant be updated";
 const char* const kListUnreadable = "The batch list could not be read! Batch stopped";
+// Long enough for a free folder, short enough for a case that waits it out.
+constexpr unsigned kTestWaitMs = 300;
 
-// A folder name that brings the list's path to the longest the system
-// takes, less one: too long for a temporary name made by adding to it.
-string NearThePathLimit()
+// A folder name that brings the path of the longest file a program of ours
+// needs there to the longest the system takes, less one: too long for a
+// temporary name made by adding to it.
+string NearThePathLimit(const string& longestName)
 {
     const size_t nTestFolder = (fs::temp_directory_path() / "vando-test-XXXXXX").string().size();
-    const size_t nLength = PATH_MAX - 2 - string("/vandobatch.txt").size() - nTestFolder - 1;
+    const size_t nLength = PATH_MAX - 2 - longestName.size() - 1 - nTestFolder - 1;
     string name;
     while (name.size() < nLength)
         name += name.size() % 200 == 199 ? '/' : 'd';
@@ -81,10 +84,11 @@ struct RecorderCase {
     string folderName;
     std::function<void(const Tool&)> arrange;
     string argument;
-    // The list afterwards, byte for byte.
-    string list;
-    // Whether the one line on standard error names the list.
-    bool bMessage;
+    // The list afterwards, byte for byte, or none when no list file may be
+    // there.
+    std::optional<string> list;
+    // The file that the one line on standard error names, or none.
+    const char* messageNames;
 };
 
 void PrintTo(const RecorderCase& c, std::ostream* os)
@@ -110,17 +114,19 @@ TEST_P(RecorderBadInput, RecordsWhatIsThereOrSaysWhyNot)
     char* argv[] = {program.data(), argument.data(), nullptr};
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(RecorderMain(2, argv), 3);
+    EXPECT_EQ(RecorderMain(2, argv, kTestWaitMs), 3);
     const string message = testing::internal::GetCapturedStderr();
 
-    if (GetParam().bMessage) {
-        EXPECT_NE(message.find(tool.Path("vandobatch.txt")), string::npos) << message;
+    if (GetParam().messageNames) {
+        EXPECT_NE(message.find(tool.Path(GetParam().messageNames)), string::npos) << message;
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     } else {
         EXPECT_EQ(message, "");
     }
-    if (fs::is_regular_file(tool.Path("vandobatch.txt"))) {
-        EXPECT_EQ(tool.Read("vandobatch.txt"), GetParam().list);
+    if (GetParam().list) {
+        EXPECT_EQ(tool.Read("vandobatch.txt"), *GetParam().list);
+    } else {
+        EXPECT_FALSE(fs::exists(tool.Path("vandobatch.txt")));
     }
     EXPECT_FALSE(tool.LeftTemporaryFiles());
 }
@@ -128,40 +134,40 @@ TEST_P(RecorderBadInput, RecordsWhatIsThereOrSaysWhyNot)
 INSTANTIATE_TEST_SUITE_P(Cases, RecorderBadInput, testing::Values(
     RecorderCase{"NulBytesInAValue", "tool", [](const Tool& t) {
         t.Write("vando.ini", "scenery_name=a" + string(1, '\0') + "b\r\n" + kSettings.substr(16));
-    }, "-ft", "a" + string(1, '\0') + "b;17;8.5;50.1;3000;9000;-ft", false},
+    }, "-ft", "a" + string(1, '\0') + "b;17;8.5;50.1;3000;9000;-ft", nullptr},
     RecorderCase{"CtrlZIsDataNotTheEnd", "tool", [](const Tool& t) {
         t.Write("vando.ini", "scenery_name=a\x1A" "b\r\n" + kSettings.substr(16));
         t.Write("vandobatch.txt", "old\x1Aline\r\nmore");
-    }, "-ft", "old\x1Aline\r\nmore\r\na\x1A" "b;17;8.5;50.1;3000;9000;-ft", false},
+    }, "-ft", "old\x1Aline\r\nmore\r\na\x1A" "b;17;8.5;50.1;3000;9000;-ft", nullptr},
     RecorderCase{"LoneCarriageReturnsStayInTheirLine", "tool", [](const Tool& t) {
         t.Write("vando.ini", "scenery_name=a\rb\r\n" + kSettings.substr(16));
         t.Write("vandobatch.txt", "x\ry\r\n");
-    }, "-ft\r", "x\ry\r\na\rb;17;8.5;50.1;3000;9000;-ft\r", false},
+    }, "-ft\r", "x\ry\r\na\rb;17;8.5;50.1;3000;9000;-ft\r", nullptr},
     RecorderCase{"TenMegabyteLineInTheList", "tool", [](const Tool& t) {
         t.Write("vando.ini", kSettings);
         t.Write("vandobatch.txt", kTenMegabytes);
-    }, "-ft", kTenMegabytes + "\r\n" + kLine + "-ft", false},
+    }, "-ft", kTenMegabytes + "\r\n" + kLine + "-ft", nullptr},
     RecorderCase{"TenMegabyteValue", "tool", [](const Tool& t) {
         t.Write("vando.ini", "scenery_name=" + kTenMegabytes + "\r\n" + kSettings.substr(16));
-    }, "-ft", kTenMegabytes + ";17;8.5;50.1;3000;9000;-ft", false},
+    }, "-ft", kTenMegabytes + ";17;8.5;50.1;3000;9000;-ft", nullptr},
     RecorderCase{"EightBitCharactersInValuesArgumentAndFolder", "Flugh\xE4" "fen M\xFCnchen", [](const Tool& t) {
         t.Write("vando.ini", "scenery_name=M\xE4rz\r\n" + kSettings.substr(16));
-    }, "-\xE4", "M\xE4rz;17;8.5;50.1;3000;9000;-\xE4", false},
-    RecorderCase{"FolderNearThePathLimit", NearThePathLimit(), [](const Tool& t) {
+    }, "-\xE4", "M\xE4rz;17;8.5;50.1;3000;9000;-\xE4", nullptr},
+    RecorderCase{"FolderNearThePathLimit", NearThePathLimit("vandobatch.txt"), [](const Tool& t) {
         t.Write("vando.ini", kSettings);
         t.Write("vandobatch.txt", "queued\r\n");
-    }, "-ft", "queued\r\n" + kLine + "-ft", false},
+    }, "-ft", "queued\r\n" + kLine + "-ft", nullptr},
     RecorderCase{"SemicolonInAValueShiftsTheFields", "tool", [](const Tool& t) {
         t.Write("vando.ini", "scenery_name=a;b\r\n" + kSettings.substr(16));
-    }, "-ft", "a;b;17;8.5;50.1;3000;9000;-ft", false},
-    RecorderCase{"SettingsThatAreAFolderGiveEmptyValues", "tool", [](const Tool& t) {
+    }, "-ft", "a;b;17;8.5;50.1;3000;9000;-ft", nullptr},
+    RecorderCase{"SettingsThatAreAFolderAreNotRecorded", "tool", [](const Tool& t) {
         t.MakeFolder("vando.ini");
-    }, "-ft", ";;;;;;-ft", false},
+    }, "-ft", std::nullopt, "vando.ini"},
     RecorderCase{"ReadOnlyListIsLeftAsItIs", "tool", [](const Tool& t) {
         t.Write("vando.ini", kSettings);
         t.Write("vandobatch.txt", "queued\r\n");
         t.MakeReadOnly("vandobatch.txt");
-    }, "-ft", "queued\r\n", true}
+    }, "-ft", "queued\r\n", "vandobatch.txt"}
 ), [](const testing::TestParamInfo<RecorderCase>& info) { return string(info.param.name); });
 
 // Started as a real process: without a folder in its own name, or without
@@ -203,10 +209,10 @@ struct RunnerCase {
     // The first message box, or null for none.
     const char* message;
     bool bToolRuns;
-    // The list afterwards, byte for byte.
-    string list;
-    // vando.ini afterwards, byte for byte.
-    string settings;
+    // The list afterwards, byte for byte, or none where it stays a folder.
+    std::optional<string> list;
+    // vando.ini afterwards, byte for byte, or none where it stays a folder.
+    std::optional<string> settings;
 };
 
 void PrintTo(const RunnerCase& c, std::ostream* os)
@@ -241,6 +247,7 @@ TEST_P(RunnerBadInput, RunsWhatIsThereOrSaysWhyNot)
     const RunnerCase& c = GetParam();
     const Tool tool{folder.Dir().Str() + "/" + c.folderName};
     fs::create_directories(tool.dir);
+    tool.Write("vando_original.exe", "the tool");
     c.arrange(tool);
     headless::SetProgramPath(CString(tool.Path("vando_batchrunner")));
     CRunnerDlg dlg(50);
@@ -262,11 +269,11 @@ TEST_P(RunnerBadInput, RunsWhatIsThereOrSaysWhyNot)
         EXPECT_EQ(headless::ProgramRuns()[0].strArguments, c.option) << "passed on as typed";
         EXPECT_EQ(headless::ControlText(dlg, IDC_CALL), tool.Path("vando.exe") + " " + c.option);
     }
-    if (fs::is_regular_file(tool.Path("vandobatch.txt"))) {
-        EXPECT_EQ(tool.Read("vandobatch.txt"), c.list);
-    }
-    if (fs::is_regular_file(tool.Path("vando.ini"))) {
-        EXPECT_EQ(tool.Read("vando.ini"), c.settings);
+    for (const auto& [name, expected] : {std::pair{"vandobatch.txt", c.list}, std::pair{"vando.ini", c.settings}}) {
+        if (expected)
+            EXPECT_EQ(tool.Read(name), *expected) << name;
+        else
+            EXPECT_TRUE(fs::is_directory(tool.Path(name))) << name;
     }
     EXPECT_FALSE(tool.LeftTemporaryFiles());
 }
@@ -298,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunnerBadInput, testing::Values(
         t.Write("vando.ini", kSettings);
         t.Write("vandobatch.txt", kRequest);
     }, "-ft", nullptr, true, "", kSettingsWithRequest},
-    RunnerCase{"FolderNearThePathLimit", NearThePathLimit(), [](const Tool& t) {
+    RunnerCase{"FolderNearThePathLimit", NearThePathLimit("vando_original.exe"), [](const Tool& t) {
         t.Write("vando.ini", kSettings);
         t.Write("vandobatch.txt", kRequest + "\r\n" + kRequest + "2");
     }, "-ft", nullptr, true, kRequest + "2\r\n", kSettingsWithRequest},
@@ -309,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunnerBadInput, testing::Values(
     RunnerCase{"SettingsThatAreAFolder", "tool", [](const Tool& t) {
         t.MakeFolder("vando.ini");
         t.Write("vandobatch.txt", kRequest);
-    }, "-ft", kSettingsFailed, false, kRequest, ""},
+    }, "-ft", kSettingsFailed, false, kRequest, std::nullopt},
     RunnerCase{"ReadOnlySettingsAreNotOverwritten", "tool", [](const Tool& t) {
         t.Write("vando.ini", kSettings);
         t.MakeReadOnly("vando.ini");
@@ -323,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunnerBadInput, testing::Values(
     RunnerCase{"ListThatIsAFolder", "tool", [](const Tool& t) {
         t.Write("vando.ini", kSettings);
         t.MakeFolder("vandobatch.txt");
-    }, "-ft", kListUnreadable, false, "", kSettings}
+    }, "-ft", kListUnreadable, false, std::nullopt, kSettings}
 ), [](const testing::TestParamInfo<RunnerCase>& info) { return string(info.param.name); });
 
 // A tool folder on a tmpfs of a few pages, filled up to the last byte. Root
@@ -335,20 +342,13 @@ protected:
         headless::Reset();
         g_nRun = 0;
         g_bRunning = false;
-        tool.dir = folder.Dir().Str() + "/disk";
-        fs::create_directory(tool.dir);
-        if (::mount("tmpfs", tool.dir.c_str(), "tmpfs", 0, "size=64k") != 0)
+        if (!disk.Mounted())
             GTEST_SKIP() << "cannot mount a small tmpfs here";
-        bMounted = true;
+        tool.Write("vando_original.exe", "the tool");
         tool.Write("vando.ini", kSettings);
         tool.Write("vandobatch.txt", kRequest);
     }
-    void TearDown() override
-    {
-        if (bMounted)
-            ::umount2(tool.dir.c_str(), MNT_DETACH);
-        headless::Reset();
-    }
+    void TearDown() override { headless::Reset(); }
     void Fill() const
     {
         std::ofstream filler(tool.Path("filler"), std::ios::binary);
@@ -366,8 +366,8 @@ protected:
 
     CWinApp app;
     TempFolder folder;
-    Tool tool;
-    bool bMounted = false;
+    Tool tool{folder.Dir().Str() + "/disk"};
+    SmallDisk disk{tool.dir, "64k"};
 };
 
 TEST_F(FullDisk, RecorderSaysSoAndKeepsTheList)

@@ -16,12 +16,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
 
 using namespace reliability;
+using std::string;
 
 namespace {
 
@@ -34,11 +36,17 @@ constexpr int kMaxRecorders = 3;
 constexpr long kSpreadUs = 20000;
 
 enum class Victim { none, runner, runnerWritingSettings, runnerWritingList, tool, recorder, recorderWritingList, all };
+const char* const kVictimNames[] = {"nobody", "the runner", "the runner writing vando.ini", "the runner writing the list",
+                                    "the tool", "a recorder", "a recorder writing the list", "all"};
 const Victim kVictims[] = {Victim::none,      Victim::runner,   Victim::runnerWritingSettings,
                            Victim::runnerWritingList, Victim::tool, Victim::recorder,
                            Victim::recorderWritingList, Victim::all};
 
 struct Tally {
+    // Rounds that aimed at a moment, and those in which the moment came and
+    // the kill was made: an aim that never hits tests nothing.
+    std::map<Victim, int> aimed;
+    std::map<Victim, int> hit;
     int nRounds = 0;
     int nRunnerKills = 0;
     int nToolKills = 0;
@@ -139,6 +147,7 @@ std::string KillRound::Run()
     const bool bAimed = victim == Victim::runnerWritingSettings || victim == Victim::runnerWritingList ||
                         victim == Victim::recorderWritingList || victim == Victim::tool;
 
+    m_tally.aimed[victim] += bAimed;
     const auto began = std::chrono::steady_clock::now();
     pid_t runner = -1;
     std::vector<pid_t> recorders;
@@ -155,6 +164,7 @@ std::string KillRound::Run()
         }
         if (bKillPending && (bAimed ? KillNow(victim, runner, recorders, nTarget) : now >= killAtUs)) {
             bKillPending = false;
+            m_tally.hit[victim] += bAimed;
             if (victim == Victim::tool) {
                 for (const pid_t tool : ChildrenOf(runner)) {
                     ::kill(tool, SIGKILL);
@@ -230,6 +240,11 @@ int main(int argc, char* argv[])
     long nRound = 0;
     for (; nRound < nRounds && error.empty(); ++nRound)
         error = KillRound(folder, ledger, tally, random, static_cast<int>(nRound)).Run();
+    for (const auto& [victim, nAimed] : tally.aimed) {
+        if (error.empty() && nAimed > 0 && tally.hit[victim] == 0)
+            error = string("no kill of ") + kVictimNames[static_cast<int>(victim)] + " ever came at its moment in " +
+                    std::to_string(nAimed) + " rounds";
+    }
     if (error.empty()) {
         const pid_t runner = Start({RUNNER_PATH, folder.Dir(), "-ft", folder.Path("launches.txt")});
         int nStatus = -1;

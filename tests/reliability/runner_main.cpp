@@ -10,8 +10,9 @@
 // exists, as a user clicking "Exit" would. Every start of the
 // tool is first noted in the launch log, as the request's last field (the
 // recorder's argument), so that a killed tool still counts as run.
-// Exit status 0 when the batch ended, 2 when the dialog closed itself (the
-// message boxes it showed go to standard error).
+// Exit status 0 when the batch ended, 2 when the dialog closed itself, 4
+// when it showed a message without closing (the message boxes it showed go
+// to standard error).
 #include "platform/FileSystem.h"
 #include "platform/WinApp.h"
 #include "platform/headless/Headless.h"
@@ -98,5 +99,7 @@ int main(int argc, char* argv[])
     }
     for (const auto& shown : headless::MessageBoxes())
         std::fprintf(stderr, "reliability_runner: message box: %s\n", shown.strText.GetString());
-    return headless::IsEnded(dlg) ? 2 : 0;
+    if (headless::IsEnded(dlg))
+        return 2;
+    return headless::MessageBoxes().empty() ? 0 : 4;
 }

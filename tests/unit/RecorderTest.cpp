@@ -1,6 +1,7 @@
 #include "TempFolder.h"
 #include "common/Globals.h"
 #include "common/ProgramFolder.h"
+#include "platform/FolderLock.h"
 #include "platform/Process.h"
 #include "platform/WinApp.h"
 #include "platform/headless/Headless.h"
@@ -8,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,19 +27,21 @@ const string kIni =
     "scenery_name=N\r\nzoom_level=17\r\nplane_long=8.5\r\nplane_lat=50.1\r\n"
     "hi_res_textures_threshold_radius_m=3000\r\nlow_res_textures_threshold_radius_m=9000\r\n";
 const string kLine = "N;17;8.5;50.1;3000;9000;";
+// Long enough for a free folder, short enough for a test that waits it out.
+constexpr unsigned kTestWaitMs = 300;
 
 class Recorder : public testing::Test {
 protected:
     void TearDown() override { headless::Reset(); }
 
-    int Run(std::vector<string> args)
+    int Run(std::vector<string> args, unsigned nWaitMs = kTestWaitMs)
     {
         string program = folder.Path("vando.exe").Str();
         std::vector<char*> argv{program.data()};
         for (string& arg : args)
             argv.push_back(arg.data());
         testing::internal::CaptureStderr();
-        const int status = RecorderMain(static_cast<int>(argv.size()), argv.data());
+        const int status = RecorderMain(static_cast<int>(argv.size()), argv.data(), nWaitMs);
         stderrText = testing::internal::GetCapturedStderr();
         return status;
     }
@@ -81,14 +87,102 @@ TEST_F(Recorder, FailedFrameworkStartWritesTheMessageAndTouchesNothing)
     EXPECT_FALSE(folder.Exists("vandobatch.txt"));
 }
 
-TEST_F(Recorder, AListThatCannotBeReadIsLeftAloneAndReported)
+struct NotRecorded {
+    const char* name;
+    // Spoils the folder; the list holds "queued" first.
+    std::function<void(const TempFolder&, CFolderLock&)> spoil;
+    const char* file;
+    const char* why;
+};
+
+void PrintTo(const NotRecorded& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RecorderNotRecorded : public Recorder, public testing::WithParamInterface<NotRecorded> {};
+
+// Nothing is queued, and the list stays exactly as it was, but for one line
+// on standard error; the exit status is 3 all the same.
+TEST_P(RecorderNotRecorded, SaysWhyAndLeavesTheListAlone)
 {
     folder.Write("vando.ini", kIni);
-    std::filesystem::create_directory(folder.Dir().Str() + "/vandobatch.txt");
+    folder.Write("vandobatch.txt", "queued\r\n");
+    CFolderLock otherProgramsLock;
+    GetParam().spoil(folder, otherProgramsLock);
+    std::error_code error;
+    const bool bListFolder = std::filesystem::is_directory(folder.Path("vandobatch.txt").Str(), error);
+    const bool bListUnreadable = folder.IsUnreadable("vandobatch.txt");
+
     EXPECT_EQ(Run({"-ft"}), 3);
-    EXPECT_TRUE(std::filesystem::is_directory(folder.Dir().Str() + "/vandobatch.txt"));
-    EXPECT_NE(stderrText.find(folder.Path("vandobatch.txt").Str()), string::npos) << stderrText;
-    EXPECT_EQ(std::count(stderrText.begin(), stderrText.end(), '\n'), 1);
+
+    EXPECT_EQ(stderrText, "batchrecorder: the " + string(GetParam().file) + " " +
+                              folder.Path(GetParam().file[0] == 's' ? "vando.ini" : "vandobatch.txt").Str() +
+                              GetParam().why + "; the request was not recorded\n");
+    if (bListFolder)
+        EXPECT_TRUE(std::filesystem::is_directory(folder.Path("vandobatch.txt").Str(), error));
+    else if (bListUnreadable)
+        EXPECT_TRUE(folder.IsUnreadable("vandobatch.txt")) << "never replaced";
+    else
+        EXPECT_EQ(folder.Read("vandobatch.txt"), "queued\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, RecorderNotRecorded, testing::Values(
+    NotRecorded{"SettingsUnreadable", [](const TempFolder& f, CFolderLock&) { f.MakeUnreadable("vando.ini"); },
+                "settings file", " is in use or cannot be read"},
+    NotRecorded{"SettingsAreAFolder", [](const TempFolder& f, CFolderLock&) {
+        std::filesystem::remove(f.Path("vando.ini").Str());
+        std::filesystem::create_directory(f.Path("vando.ini").Str());
+    }, "settings file", " is in use or cannot be read"},
+    NotRecorded{"ListUnreadableButReplaceable", [](const TempFolder& f, CFolderLock&) { f.MakeUnreadable("vandobatch.txt"); },
+                "batch list", " is in use or cannot be written"},
+    NotRecorded{"ListIsAFolder", [](const TempFolder& f, CFolderLock&) {
+        std::filesystem::remove(f.Path("vandobatch.txt").Str());
+        std::filesystem::create_directory(f.Path("vandobatch.txt").Str());
+    }, "batch list", " is in use or cannot be written"},
+    NotRecorded{"LockKeptByAnotherProgram", [](const TempFolder& f, CFolderLock& lock) { ASSERT_TRUE(lock.Lock(f.Dir(), 0)); },
+                "batch list", " is kept locked by another program"}
+), [](const testing::TestParamInfo<NotRecorded>& info) { return string(info.param.name); });
+
+class RecorderBriefHold : public Recorder, public testing::WithParamInterface<const char*> {};
+
+// A file another program holds for a moment is waited for: the request is
+// recorded whole once it is free.
+TEST_P(RecorderBriefHold, RecordsOnceTheFileIsFree)
+{
+    folder.Write("vando.ini", kIni);
+    folder.Write("vandobatch.txt", "queued\r\n");
+    const string content = folder.Read(GetParam());
+    folder.MakeUnreadable(GetParam());
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::filesystem::remove(folder.Path(GetParam()).Str());
+        folder.Write(GetParam(), content);
+    });
+    EXPECT_EQ(RecordRequest(folder.Dir(), "-ft"), "");
+    holder.join();
+    EXPECT_EQ(folder.Read("vandobatch.txt"), "queued\r\n" + kLine + "-ft");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RecorderBriefHold, testing::Values("vando.ini", "vandobatch.txt", "vandobatch.lock"));
+
+// Waiting for the lock and then for the list is one wait, not two.
+TEST_F(Recorder, WaitsOnceForEverythingItWaitsFor)
+{
+    folder.Write("vando.ini", kIni);
+    folder.MakeUnreadable("vandobatch.txt");
+    CFolderLock otherProgramsLock;
+    ASSERT_TRUE(otherProgramsLock.Lock(folder.Dir(), 0));
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        otherProgramsLock.Unlock();
+    });
+    const auto began = std::chrono::steady_clock::now();
+    const CString strMessage = RecordRequest(folder.Dir(), "-ft", 1000);
+    const auto waited = std::chrono::steady_clock::now() - began;
+    holder.join();
+    EXPECT_NE(strMessage.Find("cannot be written"), -1) << strMessage.GetString();
+    EXPECT_LT(waited, std::chrono::milliseconds(1500)) << "1 s for everything, not 1 s for the lock and 1 s for the list";
 }
 
 // The 32-bit recorder can meet a list larger than its memory; here a child

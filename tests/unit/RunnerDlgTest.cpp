@@ -36,20 +36,13 @@ const char* const kListFailed = "Batch cant be updated";
 // Long enough for the lock of a free folder, short enough for a test.
 constexpr unsigned kTestLockTimeoutMs = 50;
 
-// A file that is there but cannot be opened: a link to itself. Replacing it
-// still works, so only a writer that first checked the read can spare it.
-void MakeUnreadable(const CString& strPath)
-{
-    std::filesystem::remove(strPath.Str());
-    std::filesystem::create_symlink(std::filesystem::path(strPath.Str()).filename(), strPath.Str());
-}
-
 class Runner : public testing::Test {
 protected:
     // What the tool found when it ran.
     struct ToolView {
         string ini;
         Rows rows;
+        Rows paintedRows;
         string call;
         string result;
     };
@@ -59,8 +52,9 @@ protected:
         headless::Reset();
         headless::SetProgramPath(folder.Path("vando_batchrunner"));
         headless::SetStringResource(IDS_INFO_MENU, kInfoMenu);
+        folder.Write("vando_original.exe", "the tool");
         headless::SetProgramHandler([this](const headless::ProgramRun&) {
-            seen.push_back({folder.Read("vando.ini"), ListRows(), Text(IDC_CALL), Text(IDC_RESULT)});
+            seen.push_back({folder.Read("vando.ini"), ListRows(), PaintedRows(), Text(IDC_CALL), Text(IDC_RESULT)});
             if (duringRun)
                 duringRun();
             return exitStatus;
@@ -73,16 +67,18 @@ protected:
     void TearDown() override { headless::Reset(); }
 
     string Text(int nID) const { return headless::ControlText(dlg, nID).Str(); }
-    Rows ListRows() const
+    static Rows AsRows(const std::vector<std::vector<CString>>& texts)
     {
         Rows rows;
-        for (const auto& row : headless::ListRows(dlg, IDC_RUN_LIST)) {
+        for (const auto& row : texts) {
             rows.emplace_back();
             for (const CString& text : row)
                 rows.back().push_back(text.Str());
         }
         return rows;
     }
+    Rows ListRows() const { return AsRows(headless::ListRows(dlg, IDC_RUN_LIST)); }
+    Rows PaintedRows() const { return AsRows(headless::PaintedRows(dlg, IDC_RUN_LIST)); }
     std::vector<string> Messages() const
     {
         std::vector<string> texts;
@@ -165,6 +161,15 @@ TEST_F(Runner, ApplicationRunsTheDialogAsItsMainWindowAndEnds)
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
 }
 
+TEST_F(Runner, WindowThatCannotBeCreatedIsReported)
+{
+    CRunnerApp app;
+    headless::SetDialogCreationError("The dialog template is missing.");
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(Messages(), std::vector<string>{"The runner's window could not be created! The dialog template is missing."});
+    EXPECT_TRUE(headless::ModalDialogs().empty());
+}
+
 TEST_F(Runner, RunBatchOnlySetsTheFlagAndAnEmptyListEndsTheBatch)
 {
     StartBatch("-ft");
@@ -179,14 +184,21 @@ TEST_F(Runner, RunBatchOnlySetsTheFlagAndAnEmptyListEndsTheBatch)
     EXPECT_EQ(g_nRun, 0);
 }
 
-TEST_F(Runner, TicksDoNothingBeforeRunBatch)
+TEST_F(Runner, OnlyTheRunTimerOfARunningBatchStartsAStep)
 {
     folder.Write("vandobatch.txt", kRequestA);
     headless::Open(dlg);
     Tick();
     headless::Tick(dlg, 2);
-    EXPECT_TRUE(headless::ProgramRuns().empty());
+    EXPECT_TRUE(headless::ProgramRuns().empty()) << "before Run Batch";
+
+    headless::Click(dlg, IDC_RUN_BATCH);
+    headless::Tick(dlg, 2);
+    EXPECT_TRUE(headless::ProgramRuns().empty()) << "another timer during the batch";
     EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestA);
+
+    Tick();
+    EXPECT_EQ(headless::ProgramRuns().size(), 1u);
 }
 
 TEST_F(Runner, StepWritesTheSettingsRunsTheToolAndShortensTheList)
@@ -195,7 +207,6 @@ TEST_F(Runner, StepWritesTheSettingsRunsTheToolAndShortensTheList)
     folder.Write("vandobatch.txt", "A;1;2;3;4;5;-ft");
     exitStatus = 7;
     StartBatch("-cj");
-    const int nUpdatesBefore = headless::UpdateCount(dlg);
     Tick();
 
     ASSERT_EQ(headless::ProgramRuns().size(), 1u);
@@ -203,7 +214,7 @@ TEST_F(Runner, StepWritesTheSettingsRunsTheToolAndShortensTheList)
     EXPECT_EQ(headless::ProgramRuns()[0].strArguments, "-cj");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].ini, kIniWithA) << "vando.ini is written before the tool runs";
-    EXPECT_EQ(seen[0].rows, (Rows{{"0", "2", "3", "1", ""}})) << "the row shows before the tool runs";
+    EXPECT_EQ(seen[0].paintedRows, (Rows{{"0", "2", "3", "1", ""}})) << "the row is on the screen before the tool runs";
     EXPECT_EQ(seen[0].call, folder.Path("vando.exe").Str() + " -cj");
     EXPECT_EQ(seen[0].result, "");
 
@@ -213,7 +224,7 @@ TEST_F(Runner, StepWritesTheSettingsRunsTheToolAndShortensTheList)
     EXPECT_EQ(folder.Read("vando.ini"), kIniWithA);
     EXPECT_TRUE(folder.Exists("vandobatch.txt"));
     EXPECT_EQ(folder.Read("vandobatch.txt"), "");
-    EXPECT_GE(headless::UpdateCount(dlg) - nUpdatesBefore, 2) << "repainted at once for the row and for its result";
+    EXPECT_EQ(PaintedRows(), ListRows()) << "the result is on the screen at once";
     EXPECT_EQ(g_nRun, 1);
     EXPECT_TRUE(g_bRunning);
     EXPECT_TRUE(Messages().empty());
@@ -333,6 +344,118 @@ TEST_F(Runner, ToolInAFolderWithSpecialCharactersRunsWhole)
     EXPECT_EQ(Text(IDC_CALL), dir + "/vando.exe -ft -x");
 }
 
+struct ToolGone {
+    const char* name;
+    // Takes the tool away from the folder.
+    std::function<void(const TempFolder&)> remove;
+};
+
+void PrintTo(const ToolGone& gone, std::ostream* os)
+{
+    *os << gone.name;
+}
+
+class RunnerToolGone : public Runner, public testing::WithParamInterface<ToolGone> {};
+
+TEST_P(RunnerToolGone, StopsTheBatchAndKeepsTheRequestFirst)
+{
+    folder.Write("vando.ini", kIni);
+    const string list = kRequestA + "\r\n" + kRequestB;
+    folder.Write("vandobatch.txt", list);
+    GetParam().remove(folder);
+    StartBatch("-ft");
+    Tick();
+
+    EXPECT_EQ(Messages(), std::vector<string>{"The tool " + folder.Path("vando_original.exe").Str() +
+                                              " could not be started! Batch stopped"});
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "not started"}}));
+    EXPECT_EQ(PaintedRows(), ListRows());
+    EXPECT_EQ(folder.Read("vandobatch.txt"), list);
+    EXPECT_FALSE(g_bRunning);
+    EXPECT_FALSE(headless::IsEnded(dlg));
+    Tick();
+    EXPECT_EQ(Messages().size(), 1u) << "the batch has stopped";
+
+    // With the tool back, the next batch builds the request after all.
+    std::filesystem::remove_all(folder.Path("vando_original.exe").Str());
+    folder.Write("vando_original.exe", "the tool");
+    headless::Click(dlg, IDC_RUN_BATCH);
+    Tick();
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "not started"}, {"1", "2", "3", "1", "0"}}));
+    EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestB + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RunnerToolGone, testing::Values(
+    ToolGone{"Missing", [](const TempFolder& folder) { std::filesystem::remove(folder.Path("vando_original.exe").Str()); }},
+    ToolGone{"FolderInItsPlace", [](const TempFolder& folder) {
+        std::filesystem::remove(folder.Path("vando_original.exe").Str());
+        std::filesystem::create_directory(folder.Path("vando_original.exe").Str());
+    }}
+), [](const testing::TestParamInfo<ToolGone>& info) { return string(info.param.name); });
+
+TEST_F(Runner, RemoveToolDuringABatchStopsTheBatchFirst)
+{
+    folder.Write("vando.ini", kIni);
+    folder.Write("vando.exe", "recorder");
+    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB + "\r\n" + kRequestA + "2");
+    StartBatch("-ft");
+    Tick();
+    headless::Click(dlg, IDC_REMOVE_TOOL);
+    Tick();
+    Tick();
+
+    EXPECT_EQ(Messages(), std::vector<string>{"Batch tool removed"});
+    EXPECT_FALSE(g_bRunning);
+    EXPECT_EQ(headless::ProgramRuns().size(), 1u);
+    EXPECT_EQ(ListRows().size(), 1u);
+    EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestB + "\r\n" + kRequestA + "2\r\n");
+    EXPECT_EQ(folder.Read("vando.exe"), "the tool");
+}
+
+struct StopCause {
+    const char* name;
+    // Spoils the folder before the batch; duringRun, when set, while the tool
+    // runs.
+    std::function<void(const TempFolder&)> before;
+    std::function<void(const TempFolder&)> duringRun;
+};
+
+void PrintTo(const StopCause& cause, std::ostream* os)
+{
+    *os << cause.name;
+}
+
+class RunnerMessageShown : public Runner, public testing::WithParamInterface<StopCause> {};
+
+// A message box may stay open for hours while nobody is at the screen;
+// recorders started meanwhile must still get at the list.
+TEST_P(RunnerMessageShown, LeavesTheListFreeForRecorders)
+{
+    folder.Write("vando.ini", kIni);
+    folder.Write("vandobatch.txt", kRequestA);
+    GetParam().before(folder);
+    if (GetParam().duringRun)
+        duringRun = [&] { GetParam().duringRun(folder); };
+    std::vector<bool> lockFree;
+    headless::SetMessageBoxHandler([&](const headless::MessageBoxShown&) {
+        CFolderLock recordersLock;
+        lockFree.push_back(recordersLock.Lock(folder.Dir(), 0));
+    });
+    StartBatch("-ft");
+    Tick();
+    ASSERT_FALSE(lockFree.empty());
+    EXPECT_EQ(lockFree, std::vector<bool>(lockFree.size(), true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, RunnerMessageShown, testing::Values(
+    StopCause{"ListUnreadable", [](const TempFolder& folder) { folder.MakeUnreadable("vandobatch.txt"); }, nullptr},
+    StopCause{"ToolMissing", [](const TempFolder& folder) { std::filesystem::remove(folder.Path("vando_original.exe").Str()); }, nullptr},
+    StopCause{"SettingsUnreadable", [](const TempFolder& folder) { folder.MakeUnreadable("vando.ini"); }, nullptr},
+    StopCause{"ListUnwritableAfterTheRun", [](const TempFolder&) {}, [](const TempFolder& folder) {
+        folder.MakeUnreadable("vandobatch.txt");
+    }}
+), [](const testing::TestParamInfo<StopCause>& info) { return string(info.param.name); });
+
 struct SettingsFailure {
     const char* name;
     // Makes vando.ini unusable in the folder.
@@ -374,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, RunnerSettingsFailure, testing::Values(
         // The writer's temporary file beside vando.ini cannot be made.
         std::filesystem::create_directory(folder.Path("vando.ini").Str() + "." + std::to_string(getpid()) + ".tmp");
     }},
-    SettingsFailure{"Unreadable", [](const TempFolder& folder) { MakeUnreadable(folder.Path("vando.ini")); }}
+    SettingsFailure{"Unreadable", [](const TempFolder& folder) { folder.MakeUnreadable("vando.ini"); }}
 ), [](const testing::TestParamInfo<SettingsFailure>& info) { return string(info.param.name); });
 
 TEST_F(Runner, UnwritableSettingsShowTheTextThatWasMeantForThem)
@@ -394,11 +517,11 @@ TEST_F(Runner, UnwritableSettingsShowTheTextThatWasMeantForThem)
 
 TEST_F(Runner, UnreadableSettingsAreNeverOverwritten)
 {
-    MakeUnreadable(folder.Path("vando.ini"));
+    folder.MakeUnreadable("vando.ini");
     folder.Write("vandobatch.txt", kRequestA);
     StartBatch("-ft");
     Tick();
-    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("vando.ini").Str()));
+    EXPECT_TRUE(folder.IsUnreadable("vando.ini"));
 }
 
 TEST_F(Runner, TickWhileAStepShowsAMessageStartsNoSecondStep)
@@ -455,7 +578,7 @@ TEST_P(RunnerListFailure, TellsAndEndsAfterTheRun)
     if (GetParam().bRequestStaysFirst)
         EXPECT_EQ(folder.Read("vandobatch.txt"), list + "\r\n");
     else
-        EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("vandobatch.txt").Str())) << "never written over";
+        EXPECT_TRUE(folder.IsUnreadable("vandobatch.txt")) << "never written over";
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, RunnerListFailure, testing::Values(
@@ -468,7 +591,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, RunnerListFailure, testing::Values(
         folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB + "\r\n");
     }, true},
     ListFailure{"UnreadableAfterTheRun", [](const TempFolder& folder, CFolderLock&) {
-        MakeUnreadable(folder.Path("vandobatch.txt"));
+        folder.MakeUnreadable("vandobatch.txt");
     }, false}
 ), [](const testing::TestParamInfo<ListFailure>& info) { return string(info.param.name); });
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -58,6 +59,23 @@ TEST(RemoveBatchToolFailure, NamesTheFilesAndChangesNothing)
                   folder.Path("vando_original.exe") + "; it may be running or write-protected. Nothing was changed.");
     EXPECT_EQ(folder.Read("vando_original.exe"), "tool");
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path("vando.exe").Str() + "/in-use"));
+}
+
+TEST(RemoveBatchToolFailure, NamesTheToolThatCouldNotTakeTheFreeName)
+{
+    TempFolder folder;
+    const SmallDisk disk(folder.Path("disk").Str(), "64k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    const CString strDir = folder.Path("disk");
+    std::ofstream(PathInFolder(strDir, "vando_original.exe").Str()) << "tool";
+    ASSERT_TRUE(disk.MakeReadOnly());
+
+    EXPECT_EQ(::RemoveBatchTool(strDir), "Batch tool not removed: " + PathInFolder(strDir, "vando_original.exe") +
+                                             " could not be renamed to " + PathInFolder(strDir, "vando.exe") +
+                                             ". Nothing was changed.");
+    EXPECT_TRUE(std::filesystem::exists(PathInFolder(strDir, "vando_original.exe").Str()));
+    EXPECT_FALSE(std::filesystem::exists(PathInFolder(strDir, "vando.exe").Str()));
 }
 
 } // namespace

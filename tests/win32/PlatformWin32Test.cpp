@@ -3,10 +3,13 @@
 #include "platform/FolderLock.h"
 #include "platform/Process.h"
 #include "platform/StdioFile.h"
+#include "platform/win32/FolderLockName.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <sddl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -189,6 +192,30 @@ TEST_F(Win32Folder, FolderLockIsOnePerFolderWhateverItsSpelling)
     EXPECT_TRUE(LockedByAnotherProgram(m_strDir));
 }
 
+// Such a lock grants others no more than waiting on it and releasing it.
+TEST_F(Win32Folder, FolderLockMadeByAnotherUsersProgramIsHadAllTheSame)
+{
+    PSECURITY_DESCRIPTOR pDescriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;0x00100001;;;WD)", SDDL_REVISION_1,
+                                                                     &pDescriptor, nullptr));
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, pDescriptor, FALSE};
+    const HANDLE hOthers = CreateMutexA(&attributes, FALSE, FolderLockName(m_strDir).GetString());
+    LocalFree(pDescriptor);
+    ASSERT_NE(hOthers, nullptr);
+    if (const HANDLE hAll = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, FolderLockName(m_strDir).GetString())) {
+        CloseHandle(hAll);
+        CloseHandle(hOthers);
+        GTEST_SKIP() << "this system grants every access whatever the object's access list says";
+    }
+
+    CFolderLock lock;
+    ASSERT_TRUE(lock.Lock(m_strDir, 1000));
+    EXPECT_FALSE(LockedByAnotherProgram(m_strDir));
+    lock.Unlock();
+    EXPECT_TRUE(LockedByAnotherProgram(m_strDir));
+    CloseHandle(hOthers);
+}
+
 TEST_F(Win32Folder, FolderLockOfAProgramThatDiedIsFree)
 {
     EXPECT_EQ(RunHelper(CString("--lock-and-die ") + Quoted(m_strDir)), 9);
@@ -199,9 +226,19 @@ TEST_F(Win32Folder, RunProgramTakesAPathWithSpacesParenthesesAmpersandAndCaret)
 {
     const CString strCopy = Path("child program.exe");
     ASSERT_TRUE(CopyFileA(g_pszOwnPath, strCopy.GetString(), FALSE));
-    EXPECT_EQ(platform::RunProgram(strCopy, "--exit-with 7"), 7);
-    EXPECT_EQ(platform::RunProgram(strCopy, "--exit-with \"12\""), 12);
-    EXPECT_EQ(platform::RunProgram(Path("missing.exe"), "-ft"), 9009);
+    int nStatus = 0;
+    EXPECT_TRUE(platform::RunProgram(strCopy, "--exit-with 7", nStatus));
+    EXPECT_EQ(nStatus, 7);
+    EXPECT_TRUE(platform::RunProgram(strCopy, "--exit-with \"12\"", nStatus));
+    EXPECT_EQ(nStatus, 12);
+}
+
+TEST_F(Win32Folder, RunProgramSaysWhenNothingWasStarted)
+{
+    int nStatus = 0;
+    EXPECT_FALSE(platform::RunProgram(Path("missing.exe"), "-ft", nStatus)) << "a program that is not there";
+    ASSERT_TRUE(CreateDirectoryA(Path("folder.exe").GetString(), nullptr));
+    EXPECT_FALSE(platform::RunProgram(Path("folder.exe"), "-ft", nStatus)) << "a folder in its place";
 }
 
 // The helper roles this program takes when the tests start it again.
