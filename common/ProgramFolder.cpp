@@ -17,9 +17,8 @@ CString PathInFolder(const CString& strFolder, const char* pszName)
     return strFolder + CString(&platform::kPathSeparator, 1) + pszName;
 }
 
-CString ProgramFolder(const char* pszArgv0)
+CString ProgramFolder(const CString& strOwnPath)
 {
-    const CString strOwnPath = pszArgv0 ? pszArgv0 : "";
     const int sep = LastSeparator(strOwnPath);
     if (sep >= 0)
         return strOwnPath.Left(sep);

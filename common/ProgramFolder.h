@@ -10,4 +10,4 @@ int LastSeparator(const CString& strPath);
 // The program's folder: its own path as given in the argument vector, cut
 // before the last separator. A path without one (a start by bare name) gives
 // the folder of the running executable as the system reports it.
-CString ProgramFolder(const char* pszArgv0);
+CString ProgramFolder(const CString& strOwnPath);

@@ -18,7 +18,7 @@ CString TemporaryPathFor(const CString& strPath)
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, ".%lu.tmp", platform::CurrentProcessId());
     const CString strTemp = strPath + suffix;
-    if (strTemp.GetLength() <= platform::kMaxPathLength)
+    if (platform::PathFits(strTemp))
         return strTemp;
     char name[16];
     std::snprintf(name, sizeof name, "~%lx", platform::CurrentProcessId() & 0xFFFFFFFFul);

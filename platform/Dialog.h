@@ -52,6 +52,8 @@ public:
     HWND GetDlgItem(int nID) const;
     CString GetDlgItemText(int nID) const;
     void SetDlgItemText(int nID, const CString& strText);
+    // A disabled control takes no input from the user.
+    void EnableDlgItem(int nID, bool bEnable);
 
     bool SetTimer(unsigned nIDEvent, unsigned nElapseMs);
     // Null when the window has no system menu.

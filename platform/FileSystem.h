@@ -10,8 +10,8 @@ namespace platform {
 
 // The separator our paths are built with: "\" on Windows, "/" on POSIX.
 extern const char kPathSeparator;
-// The longest path the system's file calls take, in characters.
-extern const int kMaxPathLength;
+// False when the path is longer than the system's file calls take.
+bool PathFits(const CString& strPath);
 
 enum class RawOpen { read, readExclusive, writeExclusive };
 enum class OpenStatus { opened, missing, failed };

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
-// One lock across processes per folder, shared by every program of this
-// system that works on that folder's batch list. The system releases it when
-// its holder dies, so a killed program never blocks the others.
+// A named lock across processes on a folder: every program that asks for the
+// same name on the same folder, however it spells the folder, gets the same
+// lock. The system releases it when its holder dies, so a killed program
+// never blocks the others.
 class CFolderLock {
 public:
     CFolderLock() = default;
@@ -15,7 +16,7 @@ public:
     CFolderLock& operator=(const CFolderLock&) = delete;
 
     // False when the lock was not had within nTimeoutMs.
-    bool Lock(const CString& strFolder, unsigned nTimeoutMs);
+    bool Lock(const CString& strFolder, const char* pszName, unsigned nTimeoutMs);
     void Unlock();
 
 private:

@@ -2,6 +2,8 @@
 
 #include "ByteString.h"
 
+#include <vector>
+
 class CDialog;
 
 // The application object. A program defines exactly one global instance; the
@@ -17,6 +19,8 @@ public:
     // program's whole work. The framework runs no message loop of its own, so
     // the program ends when it returns, and false says exactly that.
     virtual bool InitInstance() { return false; }
+    // The program's exit status, asked for once the start-up has returned.
+    virtual int ExitInstance() { return 0; }
 
     // Gives dialog controls the platform's current look and makes the common
     // controls (the list view) available to dialog templates.
@@ -34,8 +38,11 @@ CDialog* AfxGetMainWnd();
 
 // The program's title: its executable's name without extension.
 CString AfxGetAppTitle();
+// The elements of the program's argument vector after its own path.
+std::vector<CString> AfxGetArguments();
 // The program's own path as the first element of its argument vector holds
-// it; empty when there is none.
+// it; empty when there is none. On Windows it is taken from the wide
+// argument vector: the code-page one cannot hold every folder's name.
 CString AfxGetProgramPath();
 
 // A message box with only an OK button and no icon, owned by no window, with

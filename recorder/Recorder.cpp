@@ -2,7 +2,9 @@
 
 #include "common/BatchLine.h"
 #include "common/Globals.h"
+#include "common/FileNames.h"
 #include "common/ProgramFolder.h"
+#include "platform/FileSystem.h"
 #include "platform/FolderLock.h"
 #include "platform/Process.h"
 #include "platform/WinApp.h"
@@ -58,10 +60,15 @@ CString NotRecorded(const char* pszWhat, const CString& strPath, const char* psz
 
 CString RecordRequest(const CString& strFolder, const CString& strArgument, unsigned nWaitMs)
 {
-    const CString strBatchPath = PathInFolder(strFolder, "vandobatch.txt");
-    const CString strSettingsPath = PathInFolder(strFolder, "vando.ini");
+    const CString strBatchPath = PathInFolder(strFolder, kBatchListFile);
+    const CString strSettingsPath = PathInFolder(strFolder, kSettingsFile);
     // One deadline for every wait, so that the caller is never held longer.
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(nWaitMs);
+    if (!platform::PathFits(strBatchPath))
+        return CString("batchrecorder: the path ") + strBatchPath +
+               " is longer than the system allows; the request was not recorded";
+    if (!platform::PathExists(strFolder))
+        return CString("batchrecorder: the folder ") + strFolder + " does not exist; the request was not recorded";
     try {
         // A vando.ini that is there but cannot be read would give a request
         // without its settings, which builds nothing useful.
@@ -71,7 +78,7 @@ CString RecordRequest(const CString& strFolder, const CString& strArgument, unsi
         const CString strLine = ComposeBatchLine(strSettings, strArgument);
 
         CFolderLock lock;
-        if (!lock.Lock(strFolder, MillisecondsLeft(deadline)))
+        if (!lock.Lock(strFolder, kBatchListLock, MillisecondsLeft(deadline)))
             return NotRecorded("batch list", strBatchPath, " is kept locked by another program");
         if (!RetryUntil(deadline, [&] { return AppendLine(strBatchPath, strLine); }))
             return NotRecorded("batch list", strBatchPath, " is in use or cannot be written");
@@ -88,7 +95,7 @@ int RecorderMain(int argc, char* argv[], unsigned nWaitMs)
         std::fputs("Fatal Error: MFC initialization failed\n", stderr);
         return kExitStatus;
     }
-    g_strDir = ProgramFolder(argc > 0 ? argv[0] : nullptr);
+    g_strDir = ProgramFolder(AfxGetProgramPath());
     const CString strError = RecordRequest(g_strDir, argc > 1 ? argv[1] : "", nWaitMs);
     if (!strError.IsEmpty())
         std::fprintf(stderr, "%s\n", strError.GetString());

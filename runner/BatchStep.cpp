@@ -3,9 +3,11 @@
 #include "BatchList.h"
 #include "RunnerGlobals.h"
 #include "common/BatchLine.h"
+#include "common/FileNames.h"
 #include "common/ProgramFolder.h"
 #include "platform/FolderLock.h"
 #include "platform/Process.h"
+#include "platform/SystemText.h"
 
 #include <cstdio>
 #include <utility>
@@ -23,7 +25,7 @@ enum RunColumnIndex { kColRun, kColLong, kColLat, kColZoom, kColResult };
 // recorded meanwhile.
 void CRunnerDlg::RunBatchStep()
 {
-    const CString strSettingsPath = PathInFolder(g_strDir, "vando.ini");
+    const CString strSettingsPath = PathInFolder(g_strDir, kSettingsFile);
     CString strRequest;
     if (!TakeRequest(strRequest))
         return;
@@ -40,9 +42,9 @@ void CRunnerDlg::RunBatchStep()
     char szRun[sizeof g_szResult];
     std::snprintf(szRun, sizeof szRun, "%d", g_nRun);
     const int nRow = m_listRuns.InsertItem(g_nRun, szRun);
-    m_listRuns.SetItemText(nRow, kColLong, astrField[2]);
-    m_listRuns.SetItemText(nRow, kColLat, astrField[3]);
-    m_listRuns.SetItemText(nRow, kColZoom, astrField[1]);
+    m_listRuns.SetItemText(nRow, kColLong, platform::ShownText(astrField[2]));
+    m_listRuns.SetItemText(nRow, kColLat, platform::ShownText(astrField[3]));
+    m_listRuns.SetItemText(nRow, kColZoom, platform::ShownText(astrField[1]));
     UpdateWindow();
 
     // A vando.ini that is there but cannot be read is never overwritten: the
@@ -53,9 +55,9 @@ void CRunnerDlg::RunBatchStep()
         return;
     }
 
-    m_strCall = PathInFolder(g_strDir, "vando.exe") + " " + m_strOption;
+    m_strCall = PathInFolder(g_strDir, kToolFile) + " " + m_strOption;
     UpdateData(false);
-    const CString strTool = PathInFolder(g_strDir, "vando_original.exe");
+    const CString strTool = PathInFolder(g_strDir, kOriginalToolFile);
     int nStatus = 0;
     if (!platform::RunProgram(strTool, m_strOption, nStatus)) {
         // Nothing was built, so the request stays first in the list.
@@ -108,7 +110,7 @@ bool CRunnerDlg::TakeRequest(CString& strRequest)
 CRunnerDlg::ListRead CRunnerDlg::ReadList(CString& strBatch) const
 {
     CFolderLock lock;
-    if (!lock.Lock(g_strDir, m_nListLockTimeoutMs))
+    if (!lock.Lock(g_strDir, kBatchListLock, m_nListLockTimeoutMs))
         return ListRead::locked;
     return g_reader.ReadIfPresent(g_strBatchFile, strBatch) ? ListRead::read : ListRead::unreadable;
 }
@@ -118,7 +120,7 @@ bool CRunnerDlg::WriteBackList(const CString& strRequest) const
 {
     CFolderLock lock;
     CString strList;
-    return lock.Lock(g_strDir, m_nListLockTimeoutMs) && g_reader.ReadIfPresent(g_strBatchFile, strList) &&
+    return lock.Lock(g_strDir, kBatchListLock, m_nListLockTimeoutMs) && g_reader.ReadIfPresent(g_strBatchFile, strList) &&
            g_writer.WriteAll(g_strBatchFile, ListAfterRun(std::move(strList), strRequest));
 }
 
@@ -131,7 +133,7 @@ void CRunnerDlg::StopBatch(const CString& strWhy)
 void CRunnerDlg::AbortForSettings(const CString& strSettings, const CString& strSettingsPath)
 {
     ShowMessage("The vando.ini file could not be written! Procces aborted");
-    ShowMessage(strSettings);
+    ShowMessage(platform::ShownText(strSettings));
     ShowMessage(strSettingsPath);
     OnCancel();
 }

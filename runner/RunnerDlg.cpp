@@ -3,6 +3,7 @@
 #include "InfoDlg.h"
 #include "RunnerGlobals.h"
 #include "ToolRemoval.h"
+#include "common/FileNames.h"
 #include "common/ProgramFolder.h"
 #include "platform/DataExchange.h"
 #include "platform/PaintDC.h"
@@ -56,8 +57,8 @@ bool CRunnerDlg::OnInitDialog()
     SetIcon(m_hIcon, true);
     SetIcon(m_hIcon, false);
 
-    g_strDir = ProgramFolder(AfxGetProgramPath().GetString());
-    g_strBatchFile = PathInFolder(g_strDir, "vandobatch.txt");
+    g_strDir = ProgramFolder(AfxGetProgramPath());
+    g_strBatchFile = PathInFolder(g_strDir, kBatchListFile);
 
     int nCol = 0;
     for (const RunColumn& column : kRunColumns)

@@ -3,15 +3,28 @@
 
 #include "Window.h"
 
+#include <fstream>
 #include <map>
+#include <string>
 
 void CWinApp::Enable3dControls()
 {
 }
 
+std::vector<CString> AfxGetArguments()
+{
+    return headless::Arguments();
+}
+
 CString AfxGetProgramPath()
 {
-    return headless::ProgramPath();
+    if (!headless::ProgramPath().IsEmpty())
+        return headless::ProgramPath();
+    // A real process: the first element of the vector it was started with.
+    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+    std::string first;
+    std::getline(cmdline, first, '\0');
+    return CString(first);
 }
 
 void AfxMessageBox(const CString& strText)

@@ -65,6 +65,12 @@ void CDialog::SetDlgItemText(int nID, const CString& strText)
         m_hWnd->Control(nID)->strText = strText;
 }
 
+void CDialog::EnableDlgItem(int nID, bool bEnable)
+{
+    if (m_hWnd)
+        m_hWnd->Control(nID)->bEnabled = bEnable;
+}
+
 bool CDialog::SetTimer(unsigned nIDEvent, unsigned nElapseMs)
 {
     if (!m_hWnd)

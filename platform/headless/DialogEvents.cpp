@@ -36,6 +36,11 @@ CString ControlText(const CDialog& dlg, int nID)
     return WindowOf(dlg).Control(nID)->strText;
 }
 
+bool IsEnabled(const CDialog& dlg, int nID)
+{
+    return WindowOf(dlg).Control(nID)->bEnabled;
+}
+
 std::vector<ListColumn> ListColumns(const CDialog& dlg, int nID)
 {
     return WindowOf(dlg).Control(nID)->columns;

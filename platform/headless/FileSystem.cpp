@@ -12,7 +12,11 @@
 namespace platform {
 
 const char kPathSeparator = '/';
-const int kMaxPathLength = PATH_MAX - 1;
+
+bool PathFits(const CString& strPath)
+{
+    return strPath.GetLength() < PATH_MAX;
+}
 
 OpenStatus OpenRawFile(const CString& strPath, RawOpen mode, std::intptr_t& hFile)
 {

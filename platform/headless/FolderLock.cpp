@@ -7,12 +7,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-// An advisory lock on a small file beside the batch list: the kernel drops it
-// when the holder's process ends, however it ends.
-bool CFolderLock::Lock(const CString& strFolder, unsigned nTimeoutMs)
+// An advisory lock on a small file of the lock's name in the folder: the
+// kernel drops it when the holder's process ends, however it ends.
+bool CFolderLock::Lock(const CString& strFolder, const char* pszName, unsigned nTimeoutMs)
 {
     Unlock();
-    const CString strPath = strFolder + CString(&platform::kPathSeparator, 1) + "vandobatch.lock";
+    const CString strPath = strFolder + CString(&platform::kPathSeparator, 1) + pszName + ".lock";
     unsigned waited = 0;
     int fd;
     // Another user's lock file may be ours to read only; a lock can be had

@@ -11,6 +11,7 @@ std::vector<ProgramRun> g_runs;
 std::function<int(const ProgramRun&)> g_programHandler;
 bool g_bInitFails = false;
 CString g_strProgramPath;
+std::vector<CString> g_arguments;
 std::map<unsigned, CString> g_strings;
 std::vector<MessageBoxShown> g_messageBoxes;
 std::function<void(const MessageBoxShown&)> g_messageBoxHandler;
@@ -62,6 +63,16 @@ void SetProgramPath(const CString& strPath)
 const CString& ProgramPath()
 {
     return g_strProgramPath;
+}
+
+void SetArguments(const std::vector<CString>& arguments)
+{
+    g_arguments = arguments;
+}
+
+const std::vector<CString>& Arguments()
+{
+    return g_arguments;
 }
 
 void SetStringResource(unsigned nID, const CString& strText)
@@ -119,6 +130,7 @@ void Reset()
     g_programHandler = nullptr;
     g_bInitFails = false;
     g_strProgramPath.Empty();
+    g_arguments.clear();
     g_strings.clear();
     g_messageBoxes.clear();
     g_messageBoxHandler = nullptr;

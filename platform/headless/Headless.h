@@ -28,7 +28,11 @@ const std::function<int(const ProgramRun&)>& ProgramHandler();
 void SetFrameworkInitFails(bool bFails);
 bool FrameworkInitFails();
 
-// The first element of the argument vector a GUI program sees.
+// The elements of the argument vector after the program's own path.
+void SetArguments(const std::vector<CString>& arguments);
+const std::vector<CString>& Arguments();
+// The first element of the argument vector the program sees; a real process
+// that sets none sees its own.
 void SetProgramPath(const CString& strPath);
 const CString& ProgramPath();
 
@@ -88,6 +92,7 @@ struct IconDrawn {
 };
 
 CString ControlText(const CDialog& dlg, int nID);
+bool IsEnabled(const CDialog& dlg, int nID);
 std::vector<ListColumn> ListColumns(const CDialog& dlg, int nID);
 // Each row's texts, column 0 first.
 std::vector<std::vector<CString>> ListRows(const CDialog& dlg, int nID);

@@ -31,6 +31,7 @@ struct HWND__ {
     int nIconBackgroundErases = 0;
     std::vector<headless::IconDrawn> iconsDrawn;
     bool bIconic = false;
+    bool bEnabled = true;
     // 320 x 262 dialog units in an 8-point "MS Sans Serif".
     CRect clientRect{0, 0, 480, 426};
     bool bEnded = false;

@@ -13,6 +13,14 @@ void CWinApp::Enable3dControls()
     ::InitCommonControlsEx(&controls);
 }
 
+std::vector<CString> AfxGetArguments()
+{
+    std::vector<CString> arguments;
+    for (int i = 1; i < __argc && __argv; ++i)
+        arguments.emplace_back(__argv[i]);
+    return arguments;
+}
+
 CString AfxGetProgramPath()
 {
     return __argc > 0 && __argv && __argv[0] ? CString(__argv[0]) : CString();

@@ -106,6 +106,11 @@ void CDialog::SetDlgItemText(int nID, const CString& strText)
     ::SetDlgItemTextA(m_hWnd, nID, strText.GetString());
 }
 
+void CDialog::EnableDlgItem(int nID, bool bEnable)
+{
+    ::EnableWindow(::GetDlgItem(m_hWnd, nID), bEnable);
+}
+
 bool CDialog::SetTimer(unsigned nIDEvent, unsigned nElapseMs)
 {
     return ::SetTimer(m_hWnd, nIDEvent, nElapseMs, nullptr) != 0;

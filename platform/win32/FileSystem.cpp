@@ -5,7 +5,11 @@
 namespace platform {
 
 const char kPathSeparator = '\\';
-const int kMaxPathLength = MAX_PATH - 1;
+
+bool PathFits(const CString& strPath)
+{
+    return strPath.GetLength() < MAX_PATH;
+}
 
 namespace {
 

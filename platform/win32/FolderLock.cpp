@@ -36,7 +36,7 @@ CString CanonicalFolder(const CString& strFolder)
 
 } // namespace
 
-CString FolderLockName(const CString& strFolder)
+CString FolderLockName(const CString& strFolder, const char* pszName)
 {
     // Held in a named string: a loop over the text of a temporary would read
     // freed memory, and two programs could then miss each other's lock.
@@ -44,9 +44,9 @@ CString FolderLockName(const CString& strFolder)
     unsigned long long hash = 14695981039346656037ull;
     for (unsigned char ch : strCanonical.Str())
         hash = (hash ^ ch) * 1099511628211ull;
-    char name[64];
-    std::snprintf(name, sizeof name, "Global\\vando_batch_list_%016llx", hash);
-    return CString(name);
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "_%016llx", hash);
+    return CString("Global\\") + pszName + suffix;
 }
 
 namespace {
@@ -72,10 +72,10 @@ HANDLE OpenOrCreateMutex(const CString& strName)
 
 } // namespace
 
-bool CFolderLock::Lock(const CString& strFolder, unsigned nTimeoutMs)
+bool CFolderLock::Lock(const CString& strFolder, const char* pszName, unsigned nTimeoutMs)
 {
     Unlock();
-    const CString strName = FolderLockName(strFolder);
+    const CString strName = FolderLockName(strFolder, pszName);
     const DWORD dwStart = ::GetTickCount();
     const auto msLeft = [&] {
         const DWORD dwWaited = ::GetTickCount() - dwStart;

@@ -10,5 +10,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     if (!pApp)
         return 1;
     pApp->InitInstance();
-    return 0;
+    return pApp->ExitInstance();
 }

@@ -110,6 +110,7 @@ TEST_P(RecorderBadInput, RecordsWhatIsThereOrSaysWhyNot)
     fs::create_directories(tool.dir);
     GetParam().arrange(tool);
     string program = tool.Path("vando.exe");
+    headless::SetProgramPath(program.c_str());
     string argument = GetParam().argument;
     char* argv[] = {program.data(), argument.data(), nullptr};
 
@@ -374,6 +375,7 @@ TEST_F(FullDisk, RecorderSaysSoAndKeepsTheList)
 {
     Fill();
     string program = tool.Path("vando.exe");
+    headless::SetProgramPath(program.c_str());
     string argument = "-ft";
     char* argv[] = {program.data(), argument.data(), nullptr};
     testing::internal::CaptureStderr();

@@ -1,4 +1,5 @@
 #include "TempFolder.h"
+#include "common/FileNames.h"
 #include "common/Globals.h"
 #include "common/ProgramFolder.h"
 #include "platform/FolderLock.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -37,6 +39,7 @@ protected:
     int Run(std::vector<string> args, unsigned nWaitMs = kTestWaitMs)
     {
         string program = folder.Path("vando.exe").Str();
+        headless::SetProgramPath(program.c_str());
         std::vector<char*> argv{program.data()};
         for (string& arg : args)
             argv.push_back(arg.data());
@@ -140,9 +143,21 @@ INSTANTIATE_TEST_SUITE_P(Causes, RecorderNotRecorded, testing::Values(
         std::filesystem::remove(f.Path("vandobatch.txt").Str());
         std::filesystem::create_directory(f.Path("vandobatch.txt").Str());
     }, "batch list", " is in use or cannot be written"},
-    NotRecorded{"LockKeptByAnotherProgram", [](const TempFolder& f, CFolderLock& lock) { ASSERT_TRUE(lock.Lock(f.Dir(), 0)); },
+    NotRecorded{"LockKeptByAnotherProgram", [](const TempFolder& f, CFolderLock& lock) { ASSERT_TRUE(lock.Lock(f.Dir(), kBatchListLock, 0)); },
                 "batch list", " is kept locked by another program"}
 ), [](const testing::TestParamInfo<NotRecorded>& info) { return string(info.param.name); });
+
+// Where the recorder's own folder cannot hold a list, it says exactly that.
+TEST_F(Recorder, FolderItCannotUseIsNamedWithTheReason)
+{
+    const CString strGone = folder.Path("gone");
+    EXPECT_EQ(RecordRequest(strGone, "-ft", kTestWaitMs),
+              "batchrecorder: the folder " + strGone + " does not exist; the request was not recorded");
+    const CString strDeep = folder.Path(string(PATH_MAX, 'd').c_str());
+    EXPECT_EQ(RecordRequest(strDeep, "-ft", kTestWaitMs),
+              "batchrecorder: the path " + PathInFolder(strDeep, "vandobatch.txt") +
+                  " is longer than the system allows; the request was not recorded");
+}
 
 class RecorderBriefHold : public Recorder, public testing::WithParamInterface<const char*> {};
 
@@ -172,7 +187,7 @@ TEST_F(Recorder, WaitsOnceForEverythingItWaitsFor)
     folder.Write("vando.ini", kIni);
     folder.MakeUnreadable("vandobatch.txt");
     CFolderLock otherProgramsLock;
-    ASSERT_TRUE(otherProgramsLock.Lock(folder.Dir(), 0));
+    ASSERT_TRUE(otherProgramsLock.Lock(folder.Dir(), kBatchListLock, 0));
     std::thread holder([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         otherProgramsLock.Unlock();
@@ -230,7 +245,6 @@ TEST(ProgramFolder, CutsBeforeTheLastSeparatorOrAsksTheSystem)
     const CString strOwnFolder = std::filesystem::path(platform::ModuleFileName().Str()).parent_path().string();
     EXPECT_EQ(ProgramFolder("vando.exe"), strOwnFolder);
     EXPECT_EQ(ProgramFolder(""), strOwnFolder);
-    EXPECT_EQ(ProgramFolder(nullptr), strOwnFolder);
 }
 
 TEST(RecorderProcesses, ManyAtOnceLoseNoRequest)

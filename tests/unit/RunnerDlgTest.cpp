@@ -1,4 +1,5 @@
 #include "TempFolder.h"
+#include "common/FileNames.h"
 #include "platform/Process.h"
 #include "platform/FolderLock.h"
 #include "platform/Resources.h"
@@ -159,6 +160,40 @@ TEST_F(Runner, ApplicationRunsTheDialogAsItsMainWindowAndEnds)
     EXPECT_EQ(headless::ModalDialogs(), std::vector<unsigned>{IDD_RUNNER});
     EXPECT_NE(pShown, nullptr);
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
+}
+
+TEST_F(Runner, SecondRunnerInTheSameFolderLeavesItToTheFirst)
+{
+    // While the first runner's dialog is open, a second one starts.
+    int nOpen = 0;
+    std::vector<string> secondsMessages;
+    headless::SetModalHandler([&](CDialog&) {
+        if (nOpen++ > 0)
+            return;
+        CRunnerApp second;
+        EXPECT_FALSE(second.InitInstance());
+        secondsMessages = Messages();
+    });
+    CRunnerApp first;
+    EXPECT_FALSE(first.InitInstance());
+    EXPECT_EQ(secondsMessages, std::vector<string>{"A batch runner is already working in " + folder.Dir().Str() +
+                                                   "! This one closes."});
+    EXPECT_EQ(headless::ModalDialogs(), std::vector<unsigned>{IDD_RUNNER}) << "only the first opened its dialog";
+
+    TempFolder otherFolder;
+    headless::SetProgramPath(otherFolder.Path("vando_batchrunner"));
+    nOpen = 0;
+    headless::SetModalHandler([&](CDialog&) {
+        if (nOpen++ > 0)
+            return;
+        headless::SetProgramPath(folder.Path("vando_batchrunner"));
+        CRunnerApp inTheFirstFolder;
+        inTheFirstFolder.InitInstance();
+    });
+    CRunnerApp inAnotherFolder;
+    inAnotherFolder.InitInstance();
+    EXPECT_EQ(headless::ModalDialogs().size(), 3u) << "runners of two folders do not hinder each other";
+    EXPECT_EQ(Messages().size(), 1u);
 }
 
 TEST_F(Runner, WindowThatCannotBeCreatedIsReported)
@@ -439,7 +474,7 @@ TEST_P(RunnerMessageShown, LeavesTheListFreeForRecorders)
     std::vector<bool> lockFree;
     headless::SetMessageBoxHandler([&](const headless::MessageBoxShown&) {
         CFolderLock recordersLock;
-        lockFree.push_back(recordersLock.Lock(folder.Dir(), 0));
+        lockFree.push_back(recordersLock.Lock(folder.Dir(), kBatchListLock, 0));
     });
     StartBatch("-ft");
     Tick();
@@ -587,7 +622,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, RunnerListFailure, testing::Values(
         folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB + "\r\n");
     }, true},
     ListFailure{"LockedByAnotherProgram", [](const TempFolder& folder, CFolderLock& lock) {
-        ASSERT_TRUE(lock.Lock(folder.Dir(), 0));
+        ASSERT_TRUE(lock.Lock(folder.Dir(), kBatchListLock, 0));
         folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB + "\r\n");
     }, true},
     ListFailure{"UnreadableAfterTheRun", [](const TempFolder& folder, CFolderLock&) {
@@ -599,7 +634,7 @@ TEST_F(Runner, ListLockedBeforeTheStepStopsTheBatch)
 {
     folder.Write("vandobatch.txt", kRequestA);
     CFolderLock otherProgramsLock;
-    ASSERT_TRUE(otherProgramsLock.Lock(folder.Dir(), 0));
+    ASSERT_TRUE(otherProgramsLock.Lock(folder.Dir(), kBatchListLock, 0));
     StartBatch("-ft");
     Tick();
     EXPECT_EQ(Messages(), std::vector<string>{"The batch list is locked by another program! Batch stopped"});

@@ -177,7 +177,7 @@ bool LockedByAnotherProgram(const CString& strFolder)
 TEST_F(Win32Folder, FolderLockIsOnePerFolderWhateverItsSpelling)
 {
     CFolderLock lock;
-    ASSERT_TRUE(lock.Lock(m_strDir, 1000));
+    ASSERT_TRUE(lock.Lock(m_strDir, "list", 1000));
     std::string upper = m_strDir.Str();
     CharUpperBuffA(&upper[0], static_cast<DWORD>(upper.size()));
     EXPECT_FALSE(LockedByAnotherProgram(m_strDir));
@@ -199,17 +199,17 @@ TEST_F(Win32Folder, FolderLockMadeByAnotherUsersProgramIsHadAllTheSame)
     ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;0x00100001;;;WD)", SDDL_REVISION_1,
                                                                      &pDescriptor, nullptr));
     SECURITY_ATTRIBUTES attributes{sizeof attributes, pDescriptor, FALSE};
-    const HANDLE hOthers = CreateMutexA(&attributes, FALSE, FolderLockName(m_strDir).GetString());
+    const HANDLE hOthers = CreateMutexA(&attributes, FALSE, FolderLockName(m_strDir, "list").GetString());
     LocalFree(pDescriptor);
     ASSERT_NE(hOthers, nullptr);
-    if (const HANDLE hAll = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, FolderLockName(m_strDir).GetString())) {
+    if (const HANDLE hAll = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, FolderLockName(m_strDir, "list").GetString())) {
         CloseHandle(hAll);
         CloseHandle(hOthers);
         GTEST_SKIP() << "this system grants every access whatever the object's access list says";
     }
 
     CFolderLock lock;
-    ASSERT_TRUE(lock.Lock(m_strDir, 1000));
+    ASSERT_TRUE(lock.Lock(m_strDir, "list", 1000));
     EXPECT_FALSE(LockedByAnotherProgram(m_strDir));
     lock.Unlock();
     EXPECT_TRUE(LockedByAnotherProgram(m_strDir));
@@ -248,11 +248,11 @@ int RunAsHelper(const char* pszRole, const char* pszArgument, const char* pszRea
         return std::atoi(pszArgument);
     if (std::strcmp(pszRole, "--try-lock") == 0) {
         CFolderLock lock;
-        return lock.Lock(pszArgument, 200) ? 1 : 0;
+        return lock.Lock(pszArgument, "list", 200) ? 1 : 0;
     }
     if (std::strcmp(pszRole, "--lock-and-die") == 0) {
         CFolderLock lock;
-        lock.Lock(pszArgument, 1000);
+        lock.Lock(pszArgument, "list", 1000);
         ExitProcess(9);
     }
     if (std::strcmp(pszRole, "--read-briefly") == 0 && pszReady) {

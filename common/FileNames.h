@@ -1,0 +1,13 @@
+#pragma once
+
+// The files of the tool's folder that the programs work with, each a fixed
+// name under the program's folder.
+constexpr const char* kToolFile = "vando.exe";
+constexpr const char* kOriginalToolFile = "vando_original.exe";
+constexpr const char* kSettingsFile = "vando.ini";
+constexpr const char* kBatchListFile = "vandobatch.txt";
+
+// The folder lock every reader and writer of the batch list takes.
+constexpr const char* kBatchListLock = "vandobatch";
+// The folder lock a runner holds for as long as it works in the folder.
+constexpr const char* kRunnerLock = "vando_batchrunner";

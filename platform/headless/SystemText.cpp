@@ -1,0 +1,10 @@
+#include "../SystemText.h"
+
+namespace platform {
+
+CString ShownText(const CString& strFileText)
+{
+    return strFileText;
+}
+
+} // namespace platform
