@@ -18,7 +18,12 @@ CString ComposeBatchLine(const CString& strSettings, const CString& strArgument)
         strLine += g_keyText.GetValue(strSettings, pszKey);
         strLine += ';';
     }
-    return strLine + strArgument;
+    // A line break would turn the rest of the argument into a request of its
+    // own, one nobody asked for.
+    CString strOneLine = strArgument;
+    strOneLine.Replace("\r\n", " ");
+    strOneLine.Replace('\n', ' ');
+    return strLine + strOneLine;
 }
 
 CString CutBatchField(CString& strLine, int nField)

@@ -8,7 +8,7 @@ constexpr int kRequestKeyCount = 6;
 extern const char* const g_aszRequestKeys[kRequestKeyCount];
 
 // The six values taken from the settings text, each followed by ";", then the
-// argument; no line end.
+// argument with every line break in it made a space; no line end.
 CString ComposeBatchLine(const CString& strSettings, const CString& strArgument);
 
 // Cuts field nField (1 to 6) off the front of strLine. Fields 1 to 5 end at the

@@ -9,6 +9,15 @@ bool IsBlank(char ch)
     return ch == ' ' || ch == '\t';
 }
 
+// Notepad's "UTF-8" puts this mark before the first line; the line still
+// begins after it.
+const CString kUtf8Mark = "\xEF\xBB\xBF";
+
+int FirstLineStart(const CString& strText)
+{
+    return strText.Left(kUtf8Mark.GetLength()) == kUtf8Mark ? kUtf8Mark.GetLength() : 0;
+}
+
 // Position just after the key on the first line at or after nFrom that begins
 // with it, or -1.
 int FindKeyLine(const CString& strText, const CString& strKey, int nFrom)
@@ -17,7 +26,7 @@ int FindKeyLine(const CString& strText, const CString& strKey, int nFrom)
         int lineStart = pos;
         while (lineStart > 0 && IsBlank(strText[lineStart - 1]))
             --lineStart;
-        if (lineStart == 0 || strText[lineStart - 1] == '\n')
+        if (lineStart == 0 || lineStart == FirstLineStart(strText) || strText[lineStart - 1] == '\n')
             return pos + strKey.GetLength();
     }
     return -1;
@@ -30,6 +39,18 @@ int LineEnd(const CString& strText, int nFrom)
 }
 
 } // namespace
+
+bool IsEditableKeyText(const CString& strText)
+{
+    // Notepad's "Unicode" saves start with FF FE or FE FF; without the mark,
+    // such text still shows a zero byte in one of its first two.
+    if (strText.GetLength() < 2)
+        return true;
+    const unsigned char first = static_cast<unsigned char>(strText[0]);
+    const unsigned char second = static_cast<unsigned char>(strText[1]);
+    const bool bWideMark = (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
+    return !bWideMark && first != 0 && second != 0;
+}
 
 CString CKeyText::GetValue(const CString& strText, const CString& strKey) const
 {

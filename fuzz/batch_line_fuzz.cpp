@@ -1,6 +1,7 @@
 // Composing and taking apart batch lines, and taking a run request off the
-// list: never a crash; six values without ";" come back as they went in; a
-// field cut off leaves exactly the rest of the line.
+// list: never a crash; a composed request is one line; six values without
+// ";" come back as they went in; a field cut off leaves exactly the rest of
+// the line.
 #include "FuzzInput.h"
 #include "common/BatchLine.h"
 #include "common/Globals.h"
@@ -50,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         }
         const std::string argument = input.Rest();
         const CString strLine = ComposeBatchLine(CString(settings), CString(argument));
+        FUZZ_EXPECT(strLine.Find('\n') < 0);
         CutEveryField(strLine.Str());
         if (bPlain) {
             CString strCut = strLine;

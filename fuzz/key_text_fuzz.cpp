@@ -4,7 +4,6 @@
 #include "common/BatchLine.h"
 #include "common/Globals.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -17,12 +16,18 @@ bool IsKeyLine(const std::string& line, const std::string& key)
     return start != std::string::npos && line.compare(start, key.size(), key) == 0;
 }
 
+// A UTF-8 mark before the first line is not part of it.
 std::vector<std::string> LinesWithout(const std::string& text, const std::string& key)
 {
+    const std::string mark = "\xEF\xBB\xBF";
     std::vector<std::string> lines = SplitLines(text);
-    const auto isKeyLine = [&key](const std::string& line) { return IsKeyLine(line, key); };
-    lines.erase(std::remove_if(lines.begin(), lines.end(), isKeyLine), lines.end());
-    return lines;
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const bool bMarked = i == 0 && lines[i].compare(0, mark.size(), mark) == 0;
+        if (!IsKeyLine(lines[i], key) && !(bMarked && IsKeyLine(lines[i].substr(mark.size()), key)))
+            kept.push_back(lines[i]);
+    }
+    return kept;
 }
 
 } // namespace

@@ -75,6 +75,8 @@ CString RecordRequest(const CString& strFolder, const CString& strArgument, unsi
         CString strSettings;
         if (!RetryUntil(deadline, [&] { return g_reader.ReadIfPresent(strSettingsPath, strSettings); }))
             return NotRecorded("settings file", strSettingsPath, " is in use or cannot be read");
+        if (!IsEditableKeyText(strSettings))
+            return NotRecorded("settings file", strSettingsPath, " is saved as Unicode, which the recorder cannot read");
         const CString strLine = ComposeBatchLine(strSettings, strArgument);
 
         CFolderLock lock;

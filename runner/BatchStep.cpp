@@ -31,8 +31,13 @@ void CRunnerDlg::RunBatchStep()
         return;
     g_strLine = strRequest;
 
+    // A vando.ini that is there but cannot be read, or is saved as Unicode,
+    // is never overwritten: the tool's other settings would be lost.
     CString strSettings;
-    const bool bSettingsRead = g_reader.ReadIfPresent(strSettingsPath, strSettings);
+    const bool bSettingsEditable =
+        g_reader.ReadIfPresent(strSettingsPath, strSettings) && IsEditableKeyText(strSettings);
+    if (!bSettingsEditable)
+        strSettings.Empty();
     CString astrField[kRequestKeyCount];
     for (int nField = 1; nField <= kRequestKeyCount; ++nField) {
         astrField[nField - 1] = CutBatchField(g_strLine, nField);
@@ -47,9 +52,7 @@ void CRunnerDlg::RunBatchStep()
     m_listRuns.SetItemText(nRow, kColZoom, platform::ShownText(astrField[1]));
     UpdateWindow();
 
-    // A vando.ini that is there but cannot be read is never overwritten: the
-    // tool's other settings would be lost.
-    if (!bSettingsRead || !g_writer.WriteAll(strSettingsPath, strSettings)) {
+    if (!bSettingsEditable || !g_writer.WriteAll(strSettingsPath, strSettings)) {
         AbortForSettings(strSettings, strSettingsPath);
         ++g_nRun;
         return;

@@ -161,6 +161,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecorderBadInput, testing::Values(
     RecorderCase{"SemicolonInAValueShiftsTheFields", "tool", [](const Tool& t) {
         t.Write("vando.ini", "scenery_name=a;b\r\n" + kSettings.substr(16));
     }, "-ft", "a;b;17;8.5;50.1;3000;9000;-ft", nullptr},
+    RecorderCase{"Utf8MarkBeforeTheFirstKey", "tool", [](const Tool& t) {
+        t.Write("vando.ini", "\xEF\xBB\xBF" + kSettings);
+    }, "-ft", kLine + "-ft", nullptr},
+    RecorderCase{"LineBreakInTheArgumentQueuesOneRequest", "tool", [](const Tool& t) {
+        t.Write("vando.ini", kSettings);
+    }, "-ft\nEVIL;1;2;3;4;5;-x", kLine + "-ft EVIL;1;2;3;4;5;-x", nullptr},
     RecorderCase{"SettingsThatAreAFolderAreNotRecorded", "tool", [](const Tool& t) {
         t.MakeFolder("vando.ini");
     }, "-ft", std::nullopt, "vando.ini"},
@@ -314,6 +320,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunnerBadInput, testing::Values(
         t.Write("vando.ini", kSettings);
         t.Write("vandobatch.txt", kRequest);
     }, "-ft & echo x > \"y z\" | more ^", nullptr, true, "", kSettingsWithRequest},
+    RunnerCase{"Utf8MarkBeforeTheFirstKeyStays", "tool", [](const Tool& t) {
+        t.Write("vando.ini", "\xEF\xBB\xBF" + kSettings);
+        t.Write("vandobatch.txt", kRequest);
+    }, "-ft", nullptr, true, "", "\xEF\xBB\xBF" + kSettingsWithRequest},
     RunnerCase{"SettingsThatAreAFolder", "tool", [](const Tool& t) {
         t.MakeFolder("vando.ini");
         t.Write("vandobatch.txt", kRequest);

@@ -32,7 +32,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, Compose, testing::Values(
     ComposeCase{"WithoutArgument", kSettings, "", "N;17;8.5;50.1;3000;9000;"},
     ComposeCase{"NoSettings", "", "-cj", ";;;;;;-cj"},
     ComposeCase{"KeysInAnyOrder", "plane_lat=4\nscenery_name=A\n", "", "A;;;4;;;"},
-    ComposeCase{"SemicolonInAValueIsKept", "scenery_name=a;b\n", "", "a;b;;;;;;"}
+    ComposeCase{"SemicolonInAValueIsKept", "scenery_name=a;b\n", "", "a;b;;;;;;"},
+    ComposeCase{"LineBreaksInTheArgumentBecomeSpaces", kSettings, "-ft\nEVIL;1;2;3;4;5;-x\r\n-y",
+                "N;17;8.5;50.1;3000;9000;-ft EVIL;1;2;3;4;5;-x -y"},
+    ComposeCase{"LoneCarriageReturnInTheArgumentStays", kSettings, "-ft\r", "N;17;8.5;50.1;3000;9000;-ft\r"}
 ), [](const testing::TestParamInfo<ComposeCase>& info) { return string(info.param.name); });
 
 struct SplitCase {

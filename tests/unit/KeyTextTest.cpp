@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using std::string;
@@ -32,7 +34,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, GetValue, testing::Values(
     GetCase{"AfterSpacesAndTabs", " \tk=1\n", "k=", "1"},
     GetCase{"ValueKeepsItsSpacesAndSemicolons", "k= a;b \n", "k=", " a;b "},
     GetCase{"LastLineWithoutLineFeed", "a=1\nk=2", "k=", "2"},
-    GetCase{"CaseSensitive", "K=1\n", "k=", ""}
+    GetCase{"CaseSensitive", "K=1\n", "k=", ""},
+    GetCase{"FirstKeyAfterAUtf8Mark", "\xEF\xBB\xBFk=1\n", "k=", "1"},
+    GetCase{"Utf8MarkOnlyAtTheStart", "a=1\n\xEF\xBB\xBFk=1\n", "k=", ""}
 ), [](const testing::TestParamInfo<GetCase>& info) { return string(info.param.name); });
 
 struct SetCase {
@@ -65,7 +69,25 @@ INSTANTIATE_TEST_SUITE_P(Texts, SetValue, testing::Values(
     SetCase{"MissingKeyEmptyValueUnchanged", "a=1\n", "k=", "", "a=1\n"},
     SetCase{"EmptyValueClearsExisting", "k=1\n", "k=", "", "k=\n"},
     SetCase{"LastLineWithoutLineFeed", "a=1\nk=2", "k=", "3", "a=1\nk=3"},
+    SetCase{"FirstKeyAfterAUtf8MarkWhichStays", "\xEF\xBB\xBFk=1\nb=2\n", "k=", "5", "\xEF\xBB\xBFk=5\nb=2\n"},
     SetCase{"OtherLinesKeepTheirBytes", "k=1\n[x]\r\n\tb=2\n", "k=", "0", "k=0\n[x]\r\n\tb=2\n"}
 ), [](const testing::TestParamInfo<SetCase>& info) { return string(info.param.name); });
+
+TEST(EditableKeyText, IsTextOfSingleBytes)
+{
+    const std::vector<std::pair<string, bool>> texts = {
+        {"", true},
+        {"k", true},
+        {"k=1\n", true},
+        {"\xEF\xBB\xBFk=1\n", true},
+        {"a=x" + string(1, '\0') + "y\n", true},
+        {string("\xFF\xFEk\0=\0", 6), false},
+        {string("\xFE\xFF\0k\0=", 6), false},
+        {string("k\0=\0", 4), false},
+        {string("\0k\0=", 4), false},
+    };
+    for (const auto& [text, bEditable] : texts)
+        EXPECT_EQ(IsEditableKeyText(CString(text)), bEditable) << testing::PrintToString(text);
+}
 
 } // namespace

@@ -137,6 +137,9 @@ INSTANTIATE_TEST_SUITE_P(Causes, RecorderNotRecorded, testing::Values(
         std::filesystem::remove(f.Path("vando.ini").Str());
         std::filesystem::create_directory(f.Path("vando.ini").Str());
     }, "settings file", " is in use or cannot be read"},
+    NotRecorded{"SettingsSavedAsUnicode", [](const TempFolder& f, CFolderLock&) {
+        f.Write("vando.ini", string("\xFF\xFEs\0c\0=\0N\0\r\0\n\0", 14));
+    }, "settings file", " is saved as Unicode, which the recorder cannot read"},
     NotRecorded{"ListUnreadableButReplaceable", [](const TempFolder& f, CFolderLock&) { f.MakeUnreadable("vandobatch.txt"); },
                 "batch list", " is in use or cannot be written"},
     NotRecorded{"ListIsAFolder", [](const TempFolder& f, CFolderLock&) {

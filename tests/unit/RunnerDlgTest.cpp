@@ -508,6 +508,7 @@ TEST_P(RunnerSettingsFailure, TellsThreeTimesAndEndsWithTheRequestStillFirst)
 {
     folder.Write("vando.ini", kIni);
     GetParam().spoil(folder);
+    const string settings = folder.Read("vando.ini");
     const string list = kRequestA + "\r\n" + kRequestB;
     folder.Write("vandobatch.txt", list);
     StartBatch("-ft");
@@ -521,6 +522,7 @@ TEST_P(RunnerSettingsFailure, TellsThreeTimesAndEndsWithTheRequestStillFirst)
         EXPECT_EQ(shown.strCaption, AfxGetAppTitle());
     EXPECT_TRUE(headless::ProgramRuns().empty());
     EXPECT_EQ(folder.Read("vandobatch.txt"), list);
+    EXPECT_EQ(folder.Read("vando.ini"), settings) << "left as it was";
     EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", ""}}));
     EXPECT_TRUE(headless::IsEnded(dlg));
     EXPECT_EQ(headless::EndResult(dlg), IDCANCEL);
@@ -532,7 +534,10 @@ INSTANTIATE_TEST_SUITE_P(Causes, RunnerSettingsFailure, testing::Values(
         // The writer's temporary file beside vando.ini cannot be made.
         std::filesystem::create_directory(folder.Path("vando.ini").Str() + "." + std::to_string(getpid()) + ".tmp");
     }},
-    SettingsFailure{"Unreadable", [](const TempFolder& folder) { folder.MakeUnreadable("vando.ini"); }}
+    SettingsFailure{"Unreadable", [](const TempFolder& folder) { folder.MakeUnreadable("vando.ini"); }},
+    SettingsFailure{"SavedAsUnicode", [](const TempFolder& folder) {
+        folder.Write("vando.ini", string("\xFF\xFEs\0c\0=\0N\0\r\0\n\0", 14));
+    }}
 ), [](const testing::TestParamInfo<SettingsFailure>& info) { return string(info.param.name); });
 
 TEST_F(Runner, UnwritableSettingsShowTheTextThatWasMeantForThem)
