@@ -6,6 +6,8 @@ constexpr const char* kToolFile = "vando.exe";
 constexpr const char* kOriginalToolFile = "vando_original.exe";
 constexpr const char* kSettingsFile = "vando.ini";
 constexpr const char* kBatchListFile = "vandobatch.txt";
+// Beside the list: every request whose run returned another status than 0.
+constexpr const char* kFailedListFile = "vandobatch_failed.txt";
 
 // The folder lock every reader and writer of the batch list takes.
 constexpr const char* kBatchListLock = "vandobatch";

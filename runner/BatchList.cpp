@@ -1,11 +1,19 @@
 #include "BatchList.h"
 
+#include <algorithm>
+
 namespace {
 
 // Six fields need five separators and a line end.
 constexpr int kShortestRequest = 6;
 
 } // namespace
+
+int CountRequests(const CString& strBatch)
+{
+    const std::string& text = strBatch.Str();
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 CString FirstRequest(const CString& strBatch)
 {

@@ -2,6 +2,9 @@
 
 #include "platform/ByteString.h"
 
+// The number of requests a batch text as read holds: one per line.
+int CountRequests(const CString& strBatch);
+
 // The batch text's first line, without its line feed.
 CString FirstRequest(const CString& strBatch);
 

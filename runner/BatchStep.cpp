@@ -62,7 +62,10 @@ void CRunnerDlg::RunBatchStep()
     UpdateData(false);
     const CString strTool = PathInFolder(g_strDir, kOriginalToolFile);
     int nStatus = 0;
-    if (!platform::RunProgram(strTool, m_strOption, nStatus)) {
+    EnableInput(false);
+    const bool bStarted = platform::RunProgram(strTool, m_strOption, nStatus);
+    EnableInput(true);
+    if (!bStarted) {
         // Nothing was built, so the request stays first in the list.
         m_listRuns.SetItemText(nRow, kColResult, "not started");
         UpdateWindow();
@@ -75,10 +78,22 @@ void CRunnerDlg::RunBatchStep()
     UpdateData(false);
     m_listRuns.SetItemText(nRow, kColResult, m_strResult);
     UpdateWindow();
+    m_bSomeRunFailed = m_bSomeRunFailed || nStatus != 0;
 
-    if (!WriteBackList(strRequest)) {
+    int nWaiting = 0;
+    switch (WriteBackList(strRequest, nStatus != 0, nWaiting)) {
+    case WriteBack::done:
+        ShowWaiting(nWaiting);
+        break;
+    case WriteBack::failedNotKept:
+        ++g_nRun;
+        StopBatch(CString("The failed request could not be added to ") + PathInFolder(g_strDir, kFailedListFile) +
+                  "! Batch stopped");
+        return;
+    case WriteBack::listNotUpdated:
         ShowMessage("Batch cant be updated");
-        OnCancel();
+        CloseEarly();
+        break;
     }
     ++g_nRun;
 }
@@ -102,6 +117,7 @@ bool CRunnerDlg::TakeRequest(CString& strRequest)
     }
     if (strBatch.IsEmpty()) {
         g_bRunning = false;
+        ShowWaiting(0);
         return false;
     }
     strRequest = FirstRequest(strBatch);
@@ -119,17 +135,41 @@ CRunnerDlg::ListRead CRunnerDlg::ReadList(CString& strBatch) const
 }
 
 // Reads the list again, so that requests recorded during the run are kept.
-bool CRunnerDlg::WriteBackList(const CString& strRequest) const
+// A failed request is first added to the record of failed ones: until that
+// is safe on disk, it stays in the list.
+CRunnerDlg::WriteBack CRunnerDlg::WriteBackList(const CString& strRequest, bool bFailed, int& nWaiting) const
 {
     CFolderLock lock;
+    if (!lock.Lock(g_strDir, kBatchListLock, m_nListLockTimeoutMs))
+        return WriteBack::listNotUpdated;
+    if (bFailed) {
+        const CString strFailedPath = PathInFolder(g_strDir, kFailedListFile);
+        CString strFailed;
+        if (!g_reader.ReadIfPresent(strFailedPath, strFailed) ||
+            !g_writer.WriteAll(strFailedPath, strFailed + strRequest + g_strNewline))
+            return WriteBack::failedNotKept;
+    }
     CString strList;
-    return lock.Lock(g_strDir, kBatchListLock, m_nListLockTimeoutMs) && g_reader.ReadIfPresent(g_strBatchFile, strList) &&
-           g_writer.WriteAll(g_strBatchFile, ListAfterRun(std::move(strList), strRequest));
+    if (!g_reader.ReadIfPresent(g_strBatchFile, strList))
+        return WriteBack::listNotUpdated;
+    const CString strRest = ListAfterRun(std::move(strList), strRequest);
+    if (!g_writer.WriteAll(g_strBatchFile, strRest))
+        return WriteBack::listNotUpdated;
+    nWaiting = CountRequests(strRest);
+    return WriteBack::done;
+}
+
+// While the tool runs the window stays alive, but takes no input.
+void CRunnerDlg::EnableInput(bool bEnable)
+{
+    for (const int nID : {IDCANCEL, IDC_RUN_BATCH, IDC_OPTION, IDC_REMOVE_TOOL})
+        EnableDlgItem(nID, bEnable);
 }
 
 void CRunnerDlg::StopBatch(const CString& strWhy)
 {
     g_bRunning = false;
+    m_bStoppedEarly = true;
     ShowMessage(strWhy);
 }
 
@@ -138,5 +178,12 @@ void CRunnerDlg::AbortForSettings(const CString& strSettings, const CString& str
     ShowMessage("The vando.ini file could not be written! Procces aborted");
     ShowMessage(platform::ShownText(strSettings));
     ShowMessage(strSettingsPath);
-    OnCancel();
+    CloseEarly();
+}
+
+// Closes the dialog as "Exit" does, from inside a step.
+void CRunnerDlg::CloseEarly()
+{
+    m_bStoppedEarly = true;
+    EndDialog(IDCANCEL);
 }

@@ -1,5 +1,6 @@
 #include "RunnerDlg.h"
 
+#include "BatchList.h"
 #include "InfoDlg.h"
 #include "RunnerGlobals.h"
 #include "ToolRemoval.h"
@@ -9,6 +10,8 @@
 #include "platform/PaintDC.h"
 #include "platform/Resources.h"
 #include "platform/WinApp.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -65,13 +68,45 @@ bool CRunnerDlg::OnInitDialog()
         m_listRuns.InsertColumn(nCol++, column.pszHeading, column.nWidth);
     UpdateWindow();
 
-    g_bRunning = false;
+    ShowWaitingInList();
+
+    g_bRunning = m_bUnattended;
     SetTimer(ID_RUN_TIMER, 100);
     return true;
 }
 
+void CRunnerDlg::RunUnattended(const CString& strOption)
+{
+    m_bUnattended = true;
+    m_strOption = strOption;
+}
+
+CRunnerDlg::UnattendedStatus CRunnerDlg::Status() const
+{
+    if (m_bStoppedEarly)
+        return kStoppedEarly;
+    return m_bSomeRunFailed ? kSomeRunFailed : kEveryRunSucceeded;
+}
+
+// Enter and Escape close the dialog, but not in the middle of a run.
+void CRunnerDlg::OnOK()
+{
+    if (!m_bStepRunning)
+        CDialog::OnOK();
+}
+
+void CRunnerDlg::OnCancel()
+{
+    if (!m_bStepRunning)
+        CDialog::OnCancel();
+}
+
 bool CRunnerDlg::OnCommand(unsigned nID, unsigned nCode)
 {
+    // The controls are disabled for the run; whatever still arrives is not
+    // taken.
+    if (m_bStepRunning)
+        return true;
     switch (nID) {
     case IDC_RUN_BATCH:
         if (nCode != kButtonClicked)
@@ -100,6 +135,8 @@ bool CRunnerDlg::OnTimer(unsigned nIDEvent)
         m_bStepRunning = true;
         RunBatchStep();
         m_bStepRunning = false;
+        if (m_bUnattended && !g_bRunning)
+            EndDialog(IDCANCEL);
     }
     return false;
 }
@@ -108,6 +145,8 @@ bool CRunnerDlg::OnSysCommand(unsigned nID)
 {
     if ((nID & kSystemCommandMask) != ID_SYS_INFO)
         return false;
+    if (m_bStepRunning)
+        return true;
     CInfoDlg dlgInfo;
     dlgInfo.DoModal();
     return true;
@@ -144,6 +183,25 @@ void CRunnerDlg::OnChangeOption()
 // and lose them, so it stops first.
 void CRunnerDlg::OnRemoveTool()
 {
+    m_bStoppedEarly = m_bStoppedEarly || g_bRunning;
     g_bRunning = false;
     ShowMessage(RemoveBatchTool(g_strDir));
+    if (m_bUnattended)
+        EndDialog(IDCANCEL);
+}
+
+void CRunnerDlg::ShowWaiting(int nRequests)
+{
+    char szText[32];
+    std::snprintf(szText, sizeof szText, "Waiting: %d", nRequests);
+    SetDlgItemText(IDC_WAITING, szText);
+}
+
+void CRunnerDlg::ShowWaitingInList()
+{
+    CString strBatch;
+    if (g_reader.ReadIfPresent(g_strBatchFile, strBatch))
+        ShowWaiting(CountRequests(strBatch));
+    else
+        SetDlgItemText(IDC_WAITING, "Waiting: ?");
 }

@@ -11,11 +11,25 @@ public:
     // How long a step waits for the batch list while the recorder has it.
     static constexpr unsigned kListLockTimeoutMs = 10000;
 
+    // How an unattended batch went, as the program's exit status.
+    enum UnattendedStatus {
+        kEveryRunSucceeded = 0,
+        kSomeRunFailed = 1,
+        kStoppedEarly = 2,
+    };
+
     explicit CRunnerDlg(unsigned nListLockTimeoutMs = kListLockTimeoutMs);
+
+    // Opens with the option typed, starts the batch at once and closes when
+    // the batch ends.
+    void RunUnattended(const CString& strOption);
+    UnattendedStatus Status() const;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
     bool OnCommand(unsigned nID, unsigned nCode) override;
     bool OnTimer(unsigned nIDEvent) override;
     bool OnSysCommand(unsigned nID) override;
@@ -26,15 +40,20 @@ private:
     void OnRunBatch();
     void OnChangeOption();
     void OnRemoveTool();
+    void ShowWaiting(int nRequests);
+    void ShowWaitingInList();
 
     // One request of the batch list: BatchStep.cpp.
     enum class ListRead { read, locked, unreadable };
+    enum class WriteBack { done, failedNotKept, listNotUpdated };
     void RunBatchStep();
     bool TakeRequest(CString& strRequest);
     ListRead ReadList(CString& strBatch) const;
-    bool WriteBackList(const CString& strRequest) const;
+    WriteBack WriteBackList(const CString& strRequest, bool bFailed, int& nWaiting) const;
+    void EnableInput(bool bEnable);
     void StopBatch(const CString& strWhy);
     void AbortForSettings(const CString& strSettings, const CString& strSettingsPath);
+    void CloseEarly();
 
     CListCtrl m_listRuns;
     CString m_strOption;
@@ -42,5 +61,10 @@ private:
     CString m_strCall;
     HICON m_hIcon;
     const unsigned m_nListLockTimeoutMs;
+    // True for the whole step: a message box or the wait for the tool runs a
+    // message loop, in which ticks and clicks arrive.
     bool m_bStepRunning = false;
+    bool m_bUnattended = false;
+    bool m_bSomeRunFailed = false;
+    bool m_bStoppedEarly = false;
 };

@@ -8,7 +8,7 @@ import shutil
 import pytest
 
 from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, REMOVE_TOOL, RUN_BATCH, SETTINGS, WAIT_S, of_kind, own_output,
-                      settings_bytes, wait_until, windows_path, wine, wine_captured)
+                      settings_bytes, start_wine, wait_until, windows_path, wine, wine_captured)
 
 LIST_NOT_UPDATED = "Batch cant be updated"
 REMOVED = "Batch tool removed"
@@ -262,6 +262,44 @@ def test_message_box_left_open_does_not_keep_recorders_out(tool, open_runner, dr
     assert of_kind(shown, "box") == [[LIST_NOT_READ]]
     assert (recorded.returncode, own_output(recorded.stderr)) == (3, b"")
     assert (folder / "vandobatch.txt").read_bytes() == batch_line(SETTINGS, "-a") + b"\r\n" + batch_line(SETTINGS, "-b")
+
+
+@pytest.mark.parametrize("failing, exit_status", [(None, 0), ("B", 1)], ids=["every run succeeds", "one run fails"])
+def test_unattended_run_works_the_list_off_and_tells_how_it_went(tool, display, failing, exit_status):
+    folder = tool()
+    a, b, c = request("A", "11", "1", "2"), request("B", "12", "3", "4"), request("C", "13", "5", "6")
+    extra = f"standin_exit_status.{failing}=1\r\n".encode() if failing else b""
+    (folder / "vando.ini").write_bytes(settings_bytes(extra=extra))
+    (folder / "vandobatch.txt").write_bytes(batch_line(a) + b"\r\n" + batch_line(b, "-x") + b"\r\n" + batch_line(c))
+
+    runner = start_wine(folder / "vando_batchrunner.exe", "/run", "-ft", "-cj")
+
+    assert runner.wait(timeout=WAIT_S) == exit_status
+    assert standin_runs(folder) == [run_record("-ft -cj", s) for s in (a, b, c)]
+    assert (folder / "vandobatch.txt").read_bytes() == b""
+    failed = folder / "vandobatch_failed.txt"
+    assert (failed.read_bytes() if failed.exists() else b"") == (batch_line(b, "-x") + b"\r\n" if failing else b"")
+
+
+def test_window_answers_and_takes_no_click_while_the_tool_runs(tool, open_runner, drive):
+    folder = tool()
+    a, b = request("A", "11", "1", "2"), request("B", "12", "3", "4")
+    (folder / "vando.ini").write_bytes(settings_bytes(extra=b"standin_wait_for.A=go\r\n"))
+    (folder / "vandobatch.txt").write_bytes(batch_line(a) + b"\r\n" + batch_line(b))
+    runner = open_runner(folder)
+
+    drive("find", "type=-ft", f"click={RUN_BATCH}")
+    assert wait_until(lambda: len(standin_runs(folder)) == 1, timeout=WAIT_S)
+    # Each read must be answered within a second, the tool running all along.
+    during = drive("timeout=1", "labels", f"click={REMOVE_TOOL}", f"click={RUN_BATCH}", "labels")
+    (folder / "go").touch()
+    after = drive("waitrows=2", "rows", "close")
+
+    assert of_kind(during, "labels") == [["", windows_path(folder) + "\\vando.exe -ft"]] * 2
+    assert of_kind(after, "rows") == [[[row(0, a, "0"), row(1, b, "0")]]]
+    assert (folder / "vando.exe").read_bytes() == (BIN / "batchrecorder.exe").read_bytes(), "the tool was not removed"
+    assert standin_runs(folder) == [run_record("-ft", s) for s in (a, b)]
+    assert ended(runner)
 
 
 def test_remove_tool_twice(tool, open_runner, drive):

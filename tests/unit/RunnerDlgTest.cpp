@@ -196,6 +196,76 @@ TEST_F(Runner, SecondRunnerInTheSameFolderLeavesItToTheFirst)
     EXPECT_EQ(Messages().size(), 1u);
 }
 
+struct UnattendedCase {
+    const char* name;
+    std::vector<CString> arguments;
+    // The list before; the statuses the tool returns, run by run.
+    string list;
+    std::vector<int> statuses;
+    bool bToolThere;
+    int exitStatus;
+    // How the messages shown begin.
+    std::vector<string> messages;
+    // The list and the record of failed requests afterwards.
+    string listAfter;
+    string failedAfter;
+};
+
+void PrintTo(const UnattendedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RunnerUnattended : public Runner, public testing::WithParamInterface<UnattendedCase> {};
+
+// Started with "/run", the runner works the list off with nobody at the
+// screen and tells how it went by its exit status.
+TEST_P(RunnerUnattended, RunsTheBatchClosesAndTellsHowItWent)
+{
+    const UnattendedCase& c = GetParam();
+    folder.Write("vando.ini", kIni);
+    folder.Write("vandobatch.txt", c.list);
+    if (!c.bToolThere)
+        std::filesystem::remove(folder.Path("vando_original.exe").Str());
+    size_t nRun = 0;
+    headless::SetProgramHandler([&](const headless::ProgramRun&) { return c.statuses.at(nRun++); });
+    headless::SetArguments(c.arguments);
+    string typed;
+    headless::SetModalHandler([&](CDialog& open) {
+        typed = headless::ControlText(open, IDC_OPTION).Str();
+        for (int nTick = 0; nTick < 20 && !headless::IsEnded(open); ++nTick)
+            headless::Tick(open, ID_RUN_TIMER);
+        EXPECT_TRUE(headless::IsEnded(open)) << "closes by itself once the batch has ended";
+    });
+    CRunnerApp app;
+    EXPECT_FALSE(app.InitInstance());
+
+    EXPECT_EQ(app.ExitInstance(), c.exitStatus);
+    std::vector<string> begins;
+    for (size_t i = 0; i < Messages().size(); ++i)
+        begins.push_back(Messages()[i].substr(0, i < c.messages.size() ? c.messages[i].size() : string::npos));
+    EXPECT_EQ(begins, c.messages);
+    EXPECT_EQ(nRun, c.statuses.size());
+    for (const auto& run : headless::ProgramRuns())
+        EXPECT_EQ(run.strArguments, "-ft -x");
+    if (!headless::ModalDialogs().empty())
+        EXPECT_EQ(typed, "-ft -x");
+    EXPECT_EQ(folder.Read("vandobatch.txt"), c.listAfter);
+    EXPECT_EQ(folder.Read("vandobatch_failed.txt"), c.failedAfter);
+}
+
+const string kTwoRequests = kRequestA + "\r\n" + kRequestB;
+
+INSTANTIATE_TEST_SUITE_P(Batches, RunnerUnattended, testing::Values(
+    UnattendedCase{"EveryRunSucceeds", {"/run", "-ft", "-x"}, kTwoRequests, {0, 0}, true, 0, {}, "", ""},
+    UnattendedCase{"SwitchInAnyCase", {"/RUN", "-ft -x"}, kTwoRequests, {0, 0}, true, 0, {}, "", ""},
+    UnattendedCase{"NothingQueued", {"/run", "-ft -x"}, "", {}, true, 0, {}, "", ""},
+    UnattendedCase{"ARunFails", {"/run", "-ft -x"}, kTwoRequests, {0, 5}, true, 1, {}, "", kRequestB + "\r\n"},
+    UnattendedCase{"StoppedEarly", {"/run", "-ft -x"}, kTwoRequests, {}, false, 2, {"The tool "}, kTwoRequests, ""},
+    UnattendedCase{"UnknownSwitch", {"/ran", "-ft"}, kTwoRequests, {}, true, CRunnerApp::kUsageStatus,
+                   {"Usage: vando_batchrunner [/run [option]]"}, kTwoRequests, ""}
+), [](const testing::TestParamInfo<UnattendedCase>& info) { return string(info.param.name); });
+
 TEST_F(Runner, WindowThatCannotBeCreatedIsReported)
 {
     CRunnerApp app;
@@ -268,6 +338,104 @@ TEST_F(Runner, StepWritesTheSettingsRunsTheToolAndShortensTheList)
     Tick();
     EXPECT_FALSE(g_bRunning);
     EXPECT_EQ(headless::ProgramRuns().size(), 1u);
+}
+
+TEST_F(Runner, WaitingCountFollowsTheList)
+{
+    folder.Write("vando.ini", kIni);
+    folder.Write("vandobatch.txt", kRequestA + "\r\n\r\n" + kRequestB + "\r\n" + kRequestA + "2");
+    std::vector<string> shownDuringRuns;
+    duringRun = [&] {
+        shownDuringRuns.push_back(Text(IDC_WAITING));
+        if (shownDuringRuns.size() == 1)
+            EXPECT_EQ(RecordRequest(folder.Dir(), "-new"), "");
+    };
+    headless::Open(dlg);
+    EXPECT_EQ(Text(IDC_WAITING), "Waiting: 3") << "read when the dialog opens";
+    headless::Type(dlg, IDC_OPTION, "-ft");
+    headless::Click(dlg, IDC_RUN_BATCH);
+    Tick();
+    EXPECT_EQ(Text(IDC_WAITING), "Waiting: 3") << "one run, one recorded meanwhile";
+    for (int i = 0; i < 4; ++i)
+        Tick();
+    EXPECT_FALSE(g_bRunning);
+    EXPECT_EQ(Text(IDC_WAITING), "Waiting: 0");
+    EXPECT_EQ(shownDuringRuns, (std::vector<string>{"Waiting: 3", "Waiting: 3", "Waiting: 2", "Waiting: 1"}));
+}
+
+TEST_F(Runner, WaitingCountOfAListThatCannotBeReadIsUnknown)
+{
+    folder.MakeUnreadable("vandobatch.txt");
+    headless::Open(dlg);
+    EXPECT_EQ(Text(IDC_WAITING), "Waiting: ?");
+}
+
+// While the tool runs the window goes on taking messages; the user's input
+// is not taken until the run is over.
+TEST_F(Runner, NoInputIsTakenWhileTheToolRuns)
+{
+    folder.Write("vando.ini", kIni);
+    folder.Write("vando.exe", "recorder");
+    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    const std::vector<int> inputs = {IDCANCEL, IDC_RUN_BATCH, IDC_OPTION, IDC_REMOVE_TOOL};
+    std::vector<bool> enabledDuringRun;
+    duringRun = [&] {
+        if (!enabledDuringRun.empty())
+            return;
+        for (const int nID : inputs)
+            enabledDuringRun.push_back(headless::IsEnabled(dlg, nID));
+        headless::Click(dlg, IDC_REMOVE_TOOL);
+        headless::Click(dlg, IDC_RUN_BATCH);
+        headless::Type(dlg, IDC_OPTION, "-other");
+        headless::Click(dlg, IDCANCEL);
+        headless::SysCommand(dlg, ID_SYS_INFO);
+        EXPECT_FALSE(headless::Tick(dlg, ID_RUN_TIMER));
+    };
+    StartBatch("-ft");
+    Tick();
+
+    EXPECT_EQ(enabledDuringRun, std::vector<bool>(inputs.size(), false));
+    for (const int nID : inputs)
+        EXPECT_TRUE(headless::IsEnabled(dlg, nID)) << nID;
+    EXPECT_EQ(headless::ProgramRuns().size(), 1u) << "no second step from a tick during the run";
+    EXPECT_TRUE(Messages().empty()) << "no removal";
+    EXPECT_EQ(folder.Read("vando.exe"), "recorder");
+    EXPECT_TRUE(headless::ModalDialogs().empty()) << "no info box";
+    EXPECT_FALSE(headless::IsEnded(dlg));
+    Tick();
+    ASSERT_EQ(headless::ProgramRuns().size(), 2u);
+    EXPECT_EQ(headless::ProgramRuns()[1].strArguments, "-ft") << "the option typed before the run";
+}
+
+TEST_F(Runner, FailedRequestsAreAddedToTheirRecord)
+{
+    folder.Write("vando.ini", kIni);
+    folder.Write("vandobatch_failed.txt", "older;1;2;3;4;5;\r\n");
+    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB + "\r\n" + kRequestA + "2");
+    std::vector<int> statuses = {3, 0, -1};
+    duringRun = [&] { exitStatus = statuses.at(seen.size() - 1); };
+    StartBatch("-ft");
+    for (int i = 0; i < 4; ++i)
+        Tick();
+    EXPECT_EQ(folder.Read("vandobatch_failed.txt"), "older;1;2;3;4;5;\r\n" + kRequestA + "\r\n" + kRequestA + "2\r\n");
+    EXPECT_EQ(folder.Read("vandobatch.txt"), "");
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(Runner, FailedRequestThatCannotBeRecordedStaysFirst)
+{
+    folder.Write("vando.ini", kIni);
+    folder.MakeUnreadable("vandobatch_failed.txt");
+    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    exitStatus = 4;
+    StartBatch("-ft");
+    Tick();
+    EXPECT_EQ(Messages(), std::vector<string>{"The failed request could not be added to " +
+                                              folder.Path("vandobatch_failed.txt").Str() + "! Batch stopped"});
+    EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestA + "\r\n" + kRequestB);
+    EXPECT_TRUE(folder.IsUnreadable("vandobatch_failed.txt"));
+    EXPECT_FALSE(g_bRunning);
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "4"}}));
 }
 
 TEST_F(Runner, RowsAreNumberedAcrossBatches)
