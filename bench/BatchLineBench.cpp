@@ -27,7 +27,7 @@ void BM_CutBatchLine(benchmark::State& state)
 {
     for (auto _ : state) {
         CString strLine = kLine;
-        for (int nField = 1; nField <= kRequestKeyCount; ++nField)
+        for (int nField = 1; nField <= kRequestFieldCount; ++nField)
             benchmark::DoNotOptimize(CutBatchField(strLine, nField));
     }
     state.SetBytesProcessed(state.iterations() * kLine.GetLength());

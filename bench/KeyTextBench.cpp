@@ -17,8 +17,8 @@ CString LargeSettings(int nPlace)
     for (const char* pszKey : g_aszRequestKeys)
         strKeys += std::string(pszKey) + "value\n";
     std::string strText;
-    for (int i = 0; i < kLines - kRequestKeyCount; ++i) {
-        if (i == nPlace * (kLines - kRequestKeyCount) / 2)
+    for (int i = 0; i < kLines - kRequestFieldCount; ++i) {
+        if (i == nPlace * (kLines - kRequestFieldCount) / 2)
             strText += strKeys;
         strText += "other_setting_" + std::to_string(i) + "=some value\n";
     }

@@ -2,7 +2,7 @@
 
 #include "Globals.h"
 
-const char* const g_aszRequestKeys[kRequestKeyCount] = {
+const char* const g_aszRequestKeys[kRequestFieldCount] = {
     "scenery_name=",
     "zoom_level=",
     "plane_long=",
@@ -26,10 +26,20 @@ CString ComposeBatchLine(const CString& strSettings, const CString& strArgument)
     return strLine + strOneLine;
 }
 
+RequestFields StoreBatchLine(CString& strLine, CString& strSettings)
+{
+    RequestFields fields;
+    for (int nField = 0; nField < kRequestFieldCount; ++nField) {
+        fields[nField] = CutBatchField(strLine, nField + 1);
+        strSettings = g_keyText.SetValue(strSettings, g_aszRequestKeys[nField], fields[nField]);
+    }
+    return fields;
+}
+
 CString CutBatchField(CString& strLine, int nField)
 {
     const int p = strLine.Find(';');
-    if (nField == kRequestKeyCount)
+    if (nField == kRequestFieldCount)
         return p < 0 ? strLine : strLine.Left(p);
     const CString strField = strLine.Left(p);
     if (p >= 0)

@@ -16,10 +16,10 @@ namespace {
 void CutEveryField(const std::string& line)
 {
     CString strLine(line);
-    for (int nField = 1; nField <= kRequestKeyCount; ++nField) {
+    for (int nField = 1; nField <= kRequestFieldCount; ++nField) {
         const CString strBefore = strLine;
         const CString strField = CutBatchField(strLine, nField);
-        if (nField < kRequestKeyCount && strBefore.Find(';') >= 0)
+        if (nField < kRequestFieldCount && strBefore.Find(';') >= 0)
             FUZZ_EXPECT(strField + ";" + strLine == strBefore);
         else
             FUZZ_EXPECT(strLine == strBefore && strBefore.Left(strField.GetLength()) == strField);
@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     if (chMode % 3 == 0) {
         // A request from six values and an argument, through vando.ini's text.
         std::string settings;
-        std::string values[kRequestKeyCount];
+        std::string values[kRequestFieldCount];
         bool bPlain = true;
-        for (int i = 0; i < kRequestKeyCount; ++i) {
+        for (int i = 0; i < kRequestFieldCount; ++i) {
             values[i] = input.Piece();
             bPlain = bPlain && values[i].find_first_of(";\n") == std::string::npos;
             settings += std::string(g_aszRequestKeys[i]) + values[i] + "\n";
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         CutEveryField(strLine.Str());
         if (bPlain) {
             CString strCut = strLine;
-            for (int i = 0; i < kRequestKeyCount; ++i)
+            for (int i = 0; i < kRequestFieldCount; ++i)
                 FUZZ_EXPECT(CutBatchField(strCut, i + 1).Str() == values[i]);
         }
     } else if (chMode % 3 == 1) {

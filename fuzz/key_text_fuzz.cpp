@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzInput input(pData, nSize);
     const unsigned char chKey = input.Byte();
     // Mostly the six request keys; sometimes a key of the input's own.
-    const std::string key = chKey < 0xC0 ? g_aszRequestKeys[chKey % kRequestKeyCount] : input.Piece();
+    const std::string key = chKey < 0xC0 ? g_aszRequestKeys[chKey % kRequestFieldCount] : input.Piece();
     const std::string value = input.Piece();
     const std::string text = input.Rest();
 

@@ -1,13 +1,8 @@
 #include "BatchList.h"
 
+#include "common/BatchLine.h"
+
 #include <algorithm>
-
-namespace {
-
-// Six fields need five separators and a line end.
-constexpr int kShortestRequest = 6;
-
-} // namespace
 
 int CountRequests(const CString& strBatch)
 {

@@ -1,35 +1,34 @@
 #include "RunnerDlg.h"
 
 #include "BatchList.h"
+#include "BatchStep.h"
 #include "InfoDlg.h"
+#include "RunColumns.h"
 #include "RunnerGlobals.h"
 #include "ToolRemoval.h"
 #include "common/FileNames.h"
 #include "common/ProgramFolder.h"
 #include "platform/DataExchange.h"
 #include "platform/PaintDC.h"
+#include "platform/Process.h"
 #include "platform/Resources.h"
+#include "platform/SystemText.h"
 #include "platform/WinApp.h"
 
 #include <cstdio>
 
 namespace {
 
-struct RunColumn {
-    const char* pszHeading;
-    int nWidth;
-};
-
-const RunColumn kRunColumns[] = {
-    {"Run", 80},
-    {"Long", 80},
-    {"Lat", 80},
-    {"Zom", 40},
-    {"Result", 60},
-};
-
 // The system keeps the low four bits of a system command for itself.
 constexpr unsigned kSystemCommandMask = 0xFFF0;
+
+int ColumnShowing(RunColumnShows shows)
+{
+    int nCol = 0;
+    while (kRunColumns[nCol].shows != shows)
+        ++nCol;
+    return nCol;
+}
 
 } // namespace
 
@@ -204,4 +203,130 @@ void CRunnerDlg::ShowWaitingInList()
         ShowWaiting(CountRequests(strBatch));
     else
         SetDlgItemText(IDC_WAITING, "Waiting: ?");
+}
+
+// Takes the first request of the list, writes it into vando.ini, runs the
+// tool with the option text and takes the request off the list.
+void CRunnerDlg::RunBatchStep()
+{
+    CString strRequest;
+    if (!TakeRequest(strRequest))
+        return;
+    g_strLine = strRequest;
+    const CString strSettingsPath = PathInFolder(g_strDir, kSettingsFile);
+    const SettingsForRequest settings = StoreRequestInSettings(strSettingsPath, g_strLine);
+    const int nRow = AddRow(settings.fields);
+
+    // The tool's other settings would be lost if an unreadable vando.ini
+    // were written over.
+    if (!settings.bWritable || !g_writer.WriteAll(strSettingsPath, settings.strText)) {
+        AbortForSettings(settings.strText, strSettingsPath);
+        ++g_nRun;
+        return;
+    }
+
+    m_strCall = PathInFolder(g_strDir, kToolFile) + " " + m_strOption;
+    UpdateData(false);
+    const CString strTool = PathInFolder(g_strDir, kOriginalToolFile);
+    int nStatus = 0;
+    EnableInput(false);
+    const bool bStarted = platform::RunProgram(strTool, m_strOption, nStatus);
+    EnableInput(true);
+    const int nResultColumn = ColumnShowing(RunColumnShows::result);
+    if (!bStarted) {
+        // Nothing was built, so the request stays first in the list.
+        m_listRuns.SetItemText(nRow, nResultColumn, "not started");
+        UpdateWindow();
+        ++g_nRun;
+        StopBatch(CString("The tool ") + strTool + " could not be started! Batch stopped");
+        return;
+    }
+    std::snprintf(g_szResult, sizeof g_szResult, "%d", nStatus);
+    m_strResult = g_szResult;
+    UpdateData(false);
+    m_listRuns.SetItemText(nRow, nResultColumn, m_strResult);
+    UpdateWindow();
+    m_bSomeRunFailed = m_bSomeRunFailed || nStatus != 0;
+
+    int nWaiting = 0;
+    switch (WriteBackList(g_strDir, strRequest, nStatus != 0, m_nListLockTimeoutMs, nWaiting)) {
+    case WriteBackResult::done:
+        ShowWaiting(nWaiting);
+        break;
+    case WriteBackResult::failedNotKept:
+        ++g_nRun;
+        StopBatch(CString("The failed request could not be added to ") + PathInFolder(g_strDir, kFailedListFile) +
+                  "! Batch stopped");
+        return;
+    case WriteBackResult::listNotUpdated:
+        ShowMessage("Batch cant be updated");
+        CloseEarly();
+        break;
+    }
+    ++g_nRun;
+}
+
+// False when there is nothing to run; the batch has then ended or stopped.
+bool CRunnerDlg::TakeRequest(CString& strRequest)
+{
+    switch (TakeFirstRequest(g_strDir, m_nListLockTimeoutMs, strRequest)) {
+    case TakeResult::request:
+        return true;
+    case TakeResult::empty:
+        g_bRunning = false;
+        ShowWaiting(0);
+        return false;
+    case TakeResult::locked:
+        StopBatch("The batch list is locked by another program! Batch stopped");
+        return false;
+    case TakeResult::unreadable:
+        StopBatch("The batch list could not be read! Batch stopped");
+        return false;
+    }
+    return false;
+}
+
+// The row of the run, on the screen before the tool starts.
+int CRunnerDlg::AddRow(const RequestFields& fields)
+{
+    char szRun[sizeof g_szResult];
+    std::snprintf(szRun, sizeof szRun, "%d", g_nRun);
+    const int nRow = m_listRuns.InsertItem(g_nRun, szRun);
+    int nCol = 0;
+    for (const RunColumn& column : kRunColumns) {
+        if (column.shows == RunColumnShows::requestField)
+            m_listRuns.SetItemText(nRow, nCol, platform::ShownText(fields[column.field]));
+        ++nCol;
+    }
+    UpdateWindow();
+    return nRow;
+}
+
+// While the tool runs the window stays alive, but takes no input.
+void CRunnerDlg::EnableInput(bool bEnable)
+{
+    for (const int nID : {IDCANCEL, IDC_RUN_BATCH, IDC_OPTION, IDC_REMOVE_TOOL})
+        EnableDlgItem(nID, bEnable);
+}
+
+void CRunnerDlg::StopBatch(const CString& strWhy)
+{
+    g_bRunning = false;
+    m_bStoppedEarly = true;
+    ShowMessage(strWhy);
+}
+
+void CRunnerDlg::AbortForSettings(const CString& strSettings, const CString& strSettingsPath)
+{
+    ShowMessage("The vando.ini file could not be written! Procces aborted");
+    ShowMessage(platform::ShownText(strSettings));
+    ShowMessage(strSettingsPath);
+    CloseEarly();
+}
+
+// Closes the dialog as "Exit" does, from inside a step.
+void CRunnerDlg::CloseEarly()
+{
+    m_bStoppedEarly = true;
+    EndDialog(IDCANCEL);
 }

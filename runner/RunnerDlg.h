@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Resource.h"
+#include "common/BatchLine.h"
 #include "platform/Dialog.h"
 #include "platform/ListCtrl.h"
 
@@ -43,13 +44,10 @@ private:
     void ShowWaiting(int nRequests);
     void ShowWaitingInList();
 
-    // One request of the batch list: BatchStep.cpp.
-    enum class ListRead { read, locked, unreadable };
-    enum class WriteBack { done, failedNotKept, listNotUpdated };
+    // One request of the batch list, on a tick of the timer.
     void RunBatchStep();
     bool TakeRequest(CString& strRequest);
-    ListRead ReadList(CString& strBatch) const;
-    WriteBack WriteBackList(const CString& strRequest, bool bFailed, int& nWaiting) const;
+    int AddRow(const RequestFields& fields);
     void EnableInput(bool bEnable);
     void StopBatch(const CString& strWhy);
     void AbortForSettings(const CString& strSettings, const CString& strSettingsPath);

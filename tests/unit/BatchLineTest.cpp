@@ -51,7 +51,7 @@ TEST_P(TakeApart, CutsSixFieldsFromTheFront)
 {
     CString line(GetParam().line);
     std::vector<string> fields;
-    for (int nField = 1; nField <= kRequestKeyCount; ++nField)
+    for (int nField = 1; nField <= kRequestFieldCount; ++nField)
         fields.push_back(CutBatchField(line, nField).Str());
     EXPECT_EQ(fields, GetParam().fields);
 }
@@ -68,7 +68,7 @@ TEST(BatchLineRoundTrip, ComposedLineTakesApartIntoTheSameValues)
 {
     CString line = ComposeBatchLine(CString(kSettings), "-ft");
     const std::vector<string> expected{"N", "17", "8.5", "50.1", "3000", "9000"};
-    for (int nField = 1; nField <= kRequestKeyCount; ++nField)
+    for (int nField = 1; nField <= kRequestFieldCount; ++nField)
         EXPECT_EQ(CutBatchField(line, nField).Str(), expected[nField - 1]);
 }
 
