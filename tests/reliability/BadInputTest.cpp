@@ -1,6 +1,7 @@
 // Bad input for both programs, each case with what the user gets: a clear
 // message or a defined result, never a crash, a hang or an unrelated line
 // changed. The full disk is a small tmpfs of our own.
+#include "Programs.h"
 #include "TempFolder.h"
 #include "platform/WinApp.h"
 #include "platform/headless/Headless.h"
@@ -109,14 +110,9 @@ TEST_P(RecorderBadInput, RecordsWhatIsThereOrSaysWhyNot)
     const Tool tool{folder.Dir().Str() + "/" + GetParam().folderName};
     fs::create_directories(tool.dir);
     GetParam().arrange(tool);
-    string program = tool.Path("vando.exe");
-    headless::SetProgramPath(program.c_str());
-    string argument = GetParam().argument;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(RecorderMain(2, argv, kTestWaitMs), 3);
-    const string message = testing::internal::GetCapturedStderr();
+    const RecorderRun run = RunRecorder(tool.Path("vando.exe"), {GetParam().argument}, kTestWaitMs);
+    EXPECT_EQ(run.nStatus, 3);
+    const string& message = run.errors;
 
     if (GetParam().messageNames) {
         EXPECT_NE(message.find(tool.Path(GetParam().messageNames)), string::npos) << message;
@@ -238,14 +234,6 @@ protected:
     }
     void TearDown() override { headless::Reset(); }
 
-    std::vector<string> Messages() const
-    {
-        std::vector<string> texts;
-        for (const auto& shown : headless::MessageBoxes())
-            texts.push_back(shown.strText.Str());
-        return texts;
-    }
-
     TempFolder folder;
 };
 
@@ -258,12 +246,10 @@ TEST_P(RunnerBadInput, RunsWhatIsThereOrSaysWhyNot)
     c.arrange(tool);
     headless::SetProgramPath(CString(tool.Path("vando_batchrunner")));
     CRunnerDlg dlg(50);
-    headless::Open(dlg);
-    headless::Type(dlg, IDC_OPTION, c.option);
-    headless::Click(dlg, IDC_RUN_BATCH);
+    StartBatch(dlg, c.option);
     headless::Tick(dlg, ID_RUN_TIMER);
 
-    const std::vector<string> messages = Messages();
+    const std::vector<string> messages = MessageTexts();
     if (c.message) {
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages[0], c.message);
@@ -367,14 +353,6 @@ protected:
         for (int i = 0; i < 64 && filler.write(block.data(), static_cast<std::streamsize>(block.size())); ++i)
             filler.flush();
     }
-    std::vector<string> Messages() const
-    {
-        std::vector<string> texts;
-        for (const auto& shown : headless::MessageBoxes())
-            texts.push_back(shown.strText.Str());
-        return texts;
-    }
-
     CWinApp app;
     TempFolder folder;
     Tool tool{folder.Dir().Str() + "/disk"};
@@ -384,13 +362,9 @@ protected:
 TEST_F(FullDisk, RecorderSaysSoAndKeepsTheList)
 {
     Fill();
-    string program = tool.Path("vando.exe");
-    headless::SetProgramPath(program.c_str());
-    string argument = "-ft";
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(RecorderMain(2, argv), 3);
-    const string message = testing::internal::GetCapturedStderr();
+    const RecorderRun run = RunRecorder(tool.Path("vando.exe"), {"-ft"}, kTestWaitMs);
+    EXPECT_EQ(run.nStatus, 3);
+    const string& message = run.errors;
     EXPECT_NE(message.find(tool.Path("vandobatch.txt")), string::npos) << message;
     EXPECT_EQ(tool.Read("vandobatch.txt"), kRequest);
     EXPECT_FALSE(tool.LeftTemporaryFiles());
@@ -402,11 +376,10 @@ TEST_F(FullDisk, RunnerCannotWriteTheSettingsAndKeepsTheRequest)
     headless::SetProgramHandler([](const headless::ProgramRun&) { return 0; });
     headless::SetProgramPath(CString(tool.Path("vando_batchrunner")));
     CRunnerDlg dlg(50);
-    headless::Open(dlg);
-    headless::Click(dlg, IDC_RUN_BATCH);
+    StartBatch(dlg, "-ft");
     headless::Tick(dlg, ID_RUN_TIMER);
-    ASSERT_EQ(Messages().size(), 3u);
-    EXPECT_EQ(Messages()[0], kSettingsFailed);
+    ASSERT_EQ(MessageTexts().size(), 3u);
+    EXPECT_EQ(MessageTexts()[0], kSettingsFailed);
     EXPECT_TRUE(headless::ProgramRuns().empty());
     EXPECT_EQ(tool.Read("vando.ini"), kSettings);
     EXPECT_EQ(tool.Read("vandobatch.txt"), kRequest);
@@ -422,10 +395,9 @@ TEST_F(FullDisk, DiskFillingDuringTheRunKeepsTheRequestFirst)
     });
     headless::SetProgramPath(CString(tool.Path("vando_batchrunner")));
     CRunnerDlg dlg(50);
-    headless::Open(dlg);
-    headless::Click(dlg, IDC_RUN_BATCH);
+    StartBatch(dlg, "-ft");
     headless::Tick(dlg, ID_RUN_TIMER);
-    EXPECT_EQ(Messages(), std::vector<string>{kListFailed});
+    EXPECT_EQ(MessageTexts(), std::vector<string>{kListFailed});
     EXPECT_EQ(headless::ProgramRuns().size(), 1u);
     EXPECT_EQ(tool.Read("vandobatch.txt"), kRequest + "\r\n" + kRequest + "2");
     EXPECT_EQ(tool.Read("vando.ini"), kSettingsWithRequest);

@@ -1,3 +1,4 @@
+#include "Programs.h"
 #include "TempFolder.h"
 #include "common/FileNames.h"
 #include "common/Globals.h"
@@ -36,17 +37,11 @@ class Recorder : public testing::Test {
 protected:
     void TearDown() override { headless::Reset(); }
 
-    int Run(std::vector<string> args, unsigned nWaitMs = kTestWaitMs)
+    int Run(std::vector<string> args)
     {
-        string program = folder.Path("vando.exe").Str();
-        headless::SetProgramPath(program.c_str());
-        std::vector<char*> argv{program.data()};
-        for (string& arg : args)
-            argv.push_back(arg.data());
-        testing::internal::CaptureStderr();
-        const int status = RecorderMain(static_cast<int>(argv.size()), argv.data(), nWaitMs);
-        stderrText = testing::internal::GetCapturedStderr();
-        return status;
+        const RecorderRun run = RunRecorder(folder.Path("vando.exe").Str(), std::move(args), kTestWaitMs);
+        stderrText = run.errors;
+        return run.nStatus;
     }
 
     CWinApp app;

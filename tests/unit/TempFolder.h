@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <sys/mount.h>
+#include <unistd.h>
 
 // A fresh folder per test, removed afterwards, with byte-exact file access.
 class TempFolder {
@@ -43,6 +44,12 @@ public:
         std::filesystem::create_symlink(pszName, m_path / pszName);
     }
     bool IsUnreadable(const char* pszName) const { return std::filesystem::is_symlink(m_path / pszName); }
+    // Our writer cannot make its temporary file beside this one, so every
+    // write of it fails.
+    void BlockWrites(const char* pszName) const
+    {
+        std::filesystem::create_directory(m_path / (std::string(pszName) + "." + std::to_string(getpid()) + ".tmp"));
+    }
 
 private:
     std::filesystem::path m_path;

@@ -1,0 +1,51 @@
+#pragma once
+
+// The programs of this system driven on the in-memory backend, as the tests
+// drive them.
+#include "platform/ByteString.h"
+#include "platform/Dialog.h"
+#include "platform/headless/Headless.h"
+#include "recorder/Recorder.h"
+#include "runner/Resource.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The text of every message box shown so far, in order.
+inline std::vector<std::string> MessageTexts()
+{
+    std::vector<std::string> texts;
+    for (const auto& shown : headless::MessageBoxes())
+        texts.push_back(shown.strText.Str());
+    return texts;
+}
+
+// Opens the runner's dialog, types the option and clicks "Run Batch".
+inline void StartBatch(CDialog& dlg, const CString& strOption)
+{
+    headless::Open(dlg);
+    headless::Type(dlg, IDC_OPTION, strOption);
+    headless::Click(dlg, IDC_RUN_BATCH);
+}
+
+struct RecorderRun {
+    int nStatus;
+    std::string errors;
+};
+
+// One start of the recorder under the path strProgram, with the arguments
+// after its name, waiting at most nWaitMs for what others hold.
+inline RecorderRun RunRecorder(const std::string& program, std::vector<std::string> arguments, unsigned nWaitMs)
+{
+    std::string path = program;
+    headless::SetProgramPath(path.c_str());
+    std::vector<char*> argv{path.data()};
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    testing::internal::CaptureStderr();
+    const int nStatus = RecorderMain(static_cast<int>(argv.size()) - 1, argv.data(), nWaitMs);
+    return RecorderRun{nStatus, testing::internal::GetCapturedStderr()};
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// The runner's dialog on the in-memory backend, in a tool folder of its own,
+// with a stand-in for the tool that notes what it found when it ran.
+#include "Programs.h"
+#include "TempFolder.h"
+#include "runner/RunnerDlg.h"
+#include "runner/RunnerGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using Rows = std::vector<std::vector<std::string>>;
+
+inline const std::string kIni =
+    "other=1\r\n\r\nscenery_name=N\r\nzoom_level=17\r\nplane_long=8.5\r\nplane_lat=50.1\r\n"
+    "hi_res_textures_threshold_radius_m=3000\r\nlow_res_textures_threshold_radius_m=9000\r\nlast=x\bz";
+// kIni with the request A;1;2;3;4;5 written in, tidied as every rewrite does.
+inline const std::string kIniWithA =
+    "other=1\r\nscenery_name=A\r\nzoom_level=1\r\nplane_long=2\r\nplane_lat=3\r\n"
+    "hi_res_textures_threshold_radius_m=4\r\nlow_res_textures_threshold_radius_m=5\r\nlast=x z\r\n";
+inline const std::string kRequestA = "A;1;2;3;4;5;-ft";
+inline const std::string kRequestB = "B;6;7;8;9;10;";
+inline const char* const kInfoMenu = "Inf&o \xFC" "ber vando_batchrunner...";
+inline const char* const kSettingsFailed = "The vando.ini file could not be written! Procces aborted";
+inline const char* const kListFailed = "Batch cant be updated";
+// Long enough for the lock of a free folder, short enough for a test.
+inline constexpr unsigned kTestLockTimeoutMs = 50;
+
+class Runner : public testing::Test {
+protected:
+    // What the tool found when it ran.
+    struct ToolView {
+        std::string ini;
+        Rows rows;
+        Rows paintedRows;
+        std::string call;
+        std::string result;
+    };
+
+    void SetUp() override
+    {
+        headless::Reset();
+        headless::SetProgramPath(folder.Path("vando_batchrunner"));
+        headless::SetStringResource(IDS_INFO_MENU, kInfoMenu);
+        folder.Write("vando_original.exe", "the tool");
+        headless::SetProgramHandler([this](const headless::ProgramRun&) {
+            seen.push_back({folder.Read("vando.ini"), ListRows(), PaintedRows(), Text(IDC_CALL), Text(IDC_RESULT)});
+            if (duringRun)
+                duringRun();
+            return exitStatus;
+        });
+        g_strDir.Empty();
+        g_strBatchFile.Empty();
+        g_nRun = 0;
+        g_bRunning = false;
+    }
+    void TearDown() override { headless::Reset(); }
+
+    std::string Text(int nID) const { return headless::ControlText(dlg, nID).Str(); }
+    static Rows AsRows(const std::vector<std::vector<CString>>& texts)
+    {
+        Rows rows;
+        for (const auto& row : texts) {
+            rows.emplace_back();
+            for (const CString& text : row)
+                rows.back().push_back(text.Str());
+        }
+        return rows;
+    }
+    Rows ListRows() const { return AsRows(headless::ListRows(dlg, IDC_RUN_LIST)); }
+    Rows PaintedRows() const { return AsRows(headless::PaintedRows(dlg, IDC_RUN_LIST)); }
+    void Tick() { headless::Tick(dlg, ID_RUN_TIMER); }
+
+    TempFolder folder;
+    int exitStatus = 0;
+    std::function<void()> duringRun;
+    std::vector<ToolView> seen;
+    CRunnerDlg dlg{kTestLockTimeoutMs};
+};
