@@ -7,136 +7,134 @@
 namespace headless {
 
 namespace {
-std::vector<ProgramRun> g_runs;
-std::function<int(const ProgramRun&)> g_programHandler;
-bool g_bInitFails = false;
-CString g_strProgramPath;
-std::vector<CString> g_arguments;
-std::map<unsigned, CString> g_strings;
-std::vector<MessageBoxShown> g_messageBoxes;
-std::function<void(const MessageBoxShown&)> g_messageBoxHandler;
-std::vector<unsigned> g_modalDialogs;
-std::function<void(CDialog&)> g_modalHandler;
-CString g_strDialogCreationError;
+
+// Everything a test has set or the programs have done, forgotten at once by
+// Reset.
+struct State {
+    std::vector<ProgramRun> runs;
+    std::function<int(const ProgramRun&)> programHandler;
+    bool bInitFails = false;
+    CString strProgramPath;
+    std::vector<CString> arguments;
+    std::map<unsigned, CString> strings;
+    std::vector<MessageBoxShown> messageBoxes;
+    std::function<void(const MessageBoxShown&)> messageBoxHandler;
+    std::vector<unsigned> modalDialogs;
+    std::function<void(CDialog&)> modalHandler;
+    CString strDialogCreationError;
+};
+
+State g_state;
+
 } // namespace
 
 void SetDialogCreationError(const CString& strWhy)
 {
-    g_strDialogCreationError = strWhy;
+    g_state.strDialogCreationError = strWhy;
 }
 
 const CString& DialogCreationError()
 {
-    return g_strDialogCreationError;
+    return g_state.strDialogCreationError;
 }
 
 std::vector<ProgramRun>& ProgramRuns()
 {
-    return g_runs;
+    return g_state.runs;
 }
 
 void SetProgramHandler(std::function<int(const ProgramRun&)> handler)
 {
-    g_programHandler = std::move(handler);
+    g_state.programHandler = std::move(handler);
 }
 
 const std::function<int(const ProgramRun&)>& ProgramHandler()
 {
-    return g_programHandler;
+    return g_state.programHandler;
 }
 
 void SetFrameworkInitFails(bool bFails)
 {
-    g_bInitFails = bFails;
+    g_state.bInitFails = bFails;
 }
 
 bool FrameworkInitFails()
 {
-    return g_bInitFails;
+    return g_state.bInitFails;
 }
 
 void SetProgramPath(const CString& strPath)
 {
-    g_strProgramPath = strPath;
+    g_state.strProgramPath = strPath;
 }
 
 const CString& ProgramPath()
 {
-    return g_strProgramPath;
+    return g_state.strProgramPath;
 }
 
 void SetArguments(const std::vector<CString>& arguments)
 {
-    g_arguments = arguments;
+    g_state.arguments = arguments;
 }
 
 const std::vector<CString>& Arguments()
 {
-    return g_arguments;
+    return g_state.arguments;
 }
 
 void SetStringResource(unsigned nID, const CString& strText)
 {
-    g_strings[nID] = strText;
+    g_state.strings[nID] = strText;
 }
 
 CString StringResource(unsigned nID)
 {
-    const auto it = g_strings.find(nID);
-    return it == g_strings.end() ? CString() : it->second;
+    const auto it = g_state.strings.find(nID);
+    return it == g_state.strings.end() ? CString() : it->second;
 }
 
 std::vector<MessageBoxShown>& MessageBoxes()
 {
-    return g_messageBoxes;
+    return g_state.messageBoxes;
 }
 
 void ShowMessageBox(const CString& strText)
 {
     const MessageBoxShown shown{AfxGetAppTitle(), strText};
-    g_messageBoxes.push_back(shown);
-    if (g_messageBoxHandler)
-        g_messageBoxHandler(shown);
+    g_state.messageBoxes.push_back(shown);
+    if (g_state.messageBoxHandler)
+        g_state.messageBoxHandler(shown);
 }
 
 void SetMessageBoxHandler(std::function<void(const MessageBoxShown&)> handler)
 {
-    g_messageBoxHandler = std::move(handler);
+    g_state.messageBoxHandler = std::move(handler);
 }
 
 const std::function<void(const MessageBoxShown&)>& MessageBoxHandler()
 {
-    return g_messageBoxHandler;
+    return g_state.messageBoxHandler;
 }
 
 std::vector<unsigned>& ModalDialogs()
 {
-    return g_modalDialogs;
+    return g_state.modalDialogs;
 }
 
 void SetModalHandler(std::function<void(CDialog&)> handler)
 {
-    g_modalHandler = std::move(handler);
+    g_state.modalHandler = std::move(handler);
 }
 
 const std::function<void(CDialog&)>& ModalHandler()
 {
-    return g_modalHandler;
+    return g_state.modalHandler;
 }
 
 void Reset()
 {
-    g_runs.clear();
-    g_programHandler = nullptr;
-    g_bInitFails = false;
-    g_strProgramPath.Empty();
-    g_arguments.clear();
-    g_strings.clear();
-    g_messageBoxes.clear();
-    g_messageBoxHandler = nullptr;
-    g_modalDialogs.clear();
-    g_modalHandler = nullptr;
-    g_strDialogCreationError.Empty();
+    g_state = State();
 }
 
 } // namespace headless
