@@ -23,6 +23,8 @@
  *                 pixels
  *   box           wait for a message box: ["box", its message]
  *   ok            press OK in that message box; wait until it has closed
+ *   nobox         fail if the runner shows a message box now, printing
+ *                 ["box", its message]
  *   info          open the info box by its system menu command, print
  *                 ["info", caption, [[class, id, text], ...]], press OK
  *   rect          ["rect", left, top, right, bottom] of the dialog
@@ -210,6 +212,20 @@ std::string Box(Session& s, const std::wstring&)
     return std::string();
 }
 
+std::string NoBox(Session& s, const std::wstring&)
+{
+    std::string error = NeedDialog(s);
+    if (!error.empty())
+        return error;
+    const HWND hBox = FindSecondDialog(s.hDialog, true);
+    if (!hBox)
+        return std::string();
+    std::wstring text;
+    TryTextOf(::GetDlgItem(hBox, kMessageTextId), text);
+    json::PrintLine(json::Array({json::String(L"box"), json::String(text)}));
+    return "a message box is open";
+}
+
 std::string PressOk(HWND hWnd, DWORD dwTimeoutMs)
 {
     ::PostMessageW(hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hWnd, IDOK)));
@@ -289,7 +305,7 @@ struct StepEntry {
 const StepEntry kSteps[] = {
     {L"timeout", Timeout}, {L"start", Start}, {L"find", Find}, {L"type", Type}, {L"click", Click},
     {L"waitrows", WaitRows}, {L"rows", ReadRows}, {L"labels", Labels}, {L"texts", Texts}, {L"box", Box},
-    {L"ok", Ok}, {L"info", Info}, {L"rect", Rect}, {L"close", Close}, {L"gone", Gone},
+    {L"ok", Ok}, {L"nobox", NoBox}, {L"info", Info}, {L"rect", Rect}, {L"close", Close}, {L"gone", Gone},
 };
 
 std::string RunStep(Session& s, const std::wstring& arg)
