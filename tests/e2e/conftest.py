@@ -16,6 +16,8 @@ import pytest
 ROOT = Path(__file__).resolve().parents[2]
 BIN = Path(os.environ.get("VANDO_WINDOWS_BIN", ROOT / "build" / "windows" / "bin"))
 PREFIX = Path(os.environ.get("VANDO_WINEPREFIX", ROOT / "build" / "wineprefix"))
+# Wine's own fonts, from the Debian package fonts-wine.
+WINE_FONTS = Path("/usr/share/wine/fonts")
 
 # How long a test waits for a program under Wine, which runs emulated here.
 WAIT_S = 180
@@ -105,15 +107,21 @@ def windows_path(path):
 
 
 @pytest.fixture(scope="session", autouse=True)
-def wine_prefix():
-    """One prefix for the whole run, booted once. Its server is started first
-    and stays up: a server that quits after each program costs seconds per
-    start, and a program starting while it quits loses its connection."""
+def wine_prefix(display):
+    """One prefix for the whole run, booted once, after the display is there:
+    the desktop process its boot starts draws every window of the prefix,
+    and one started without a display shows none. Its server is started
+    first and stays up: a server that quits after each program costs seconds
+    per start, and a program starting while it quits loses its connection.
+    Wine's own fonts go into the prefix, where this Wine finds them, so that
+    dialogs are drawn with MS Sans Serif as on Windows."""
     PREFIX.mkdir(parents=True, exist_ok=True)
     subprocess.run(["wineserver", "-k"], env=wine_env(), timeout=60, stderr=subprocess.DEVNULL)
     subprocess.run(["wineserver", "--persistent"], env=wine_env(), check=True, timeout=60)
     subprocess.run(["wineboot", "--init"], env=wine_env(), check=True, timeout=600,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for font in WINE_FONTS.glob("*"):
+        shutil.copy(font, PREFIX / "drive_c" / "windows" / "Fonts")
     yield PREFIX
     subprocess.run(["wineserver", "-k"], env=wine_env(), timeout=60)
 
