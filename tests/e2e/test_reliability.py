@@ -8,7 +8,6 @@ and VANDO_WINE_KILL_ROUNDS (scripts/reliability --long raises them)."""
 import os
 import random
 import shutil
-import subprocess
 import time
 from collections import Counter
 from pathlib import Path
@@ -16,7 +15,7 @@ from pathlib import Path
 import pytest
 
 from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, RUN_BATCH, SETTINGS, WAIT_S, of_kind, own_output,
-                      settings_bytes, start_wine, wait_until, windows_path, wine_captured)
+                      settings_bytes, start_wine, wait_until, wait_wine, windows_path, wine_captured)
 from reliability_checks import LINE_HEAD, check_queue, queued_requests, tool_runs
 
 SOAK_STARTS = int(os.environ.get("VANDO_WINE_SOAK_STARTS", "200"))
@@ -42,13 +41,12 @@ def record_all(folder, arguments, at_once=AT_ONCE, between=None):
     that exited with status 3. between() runs after every fiftieth start."""
     running, recorded = [], []
     for number, argument in enumerate(arguments):
-        running.append((start_wine(folder / "vando.exe", argument, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL), argument))
+        running.append((start_wine(folder / "vando.exe", argument), argument))
         if between and number % 50 == 49:
             between()
         while len(running) >= at_once or (running and number == len(arguments) - 1):
             process, started = running.pop(0)
-            if process.wait(timeout=WAIT_S) == 3:
+            if wait_wine(process, WAIT_S) == 3:
                 recorded.append(started)
     return recorded
 
@@ -123,8 +121,7 @@ def test_kills_leave_whole_files_and_lose_nothing(tool, open_runner, drive):
         runner = open_runner(folder)
         arguments = [f"-k{number}.{i}" for i in range(rng.randint(2, 3))]
         started += arguments
-        recorders = [(start_wine(folder / "vando.exe", a, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), a)
-                     for a in arguments]
+        recorders = [(start_wine(folder / "vando.exe", a), a) for a in arguments]
         if how == "recorder writing the list":
             hits["vandobatch.txt"] += kill_when_writing(folder, "vandobatch.txt", [p.pid for p, _ in recorders])
         wait_until(lambda: (folder / "vandobatch.txt").exists(), timeout=WAIT_S)
@@ -140,7 +137,7 @@ def test_kills_leave_whole_files_and_lose_nothing(tool, open_runner, drive):
             time.sleep(rng.uniform(0, 3))
             kill([runner.pid])
         for process, argument in recorders:
-            if process.wait(timeout=WAIT_S) == 3:
+            if wait_wine(process, WAIT_S) == 3:
                 recorded.append(argument)
         if how.startswith("runner"):
             runner.wait(timeout=WAIT_S)
