@@ -60,8 +60,10 @@ def test_soak_runner_works_while_recorders_arrive(tool, open_runner, drive):
     open_runner(folder)
     drive("find", "type=-ft", f"click={RUN_BATCH}")
     # Clicked again now and then: a batch that found the list empty has ended.
-    recorded += record_all(folder, started[AT_ONCE:], between=lambda: drive(f"click={RUN_BATCH}"))
-    drive("close")
+    # No message box may have come up meanwhile; one left open while the
+    # dialog closes would go unseen.
+    recorded += record_all(folder, started[AT_ONCE:], between=lambda: drive("nobox", f"click={RUN_BATCH}"))
+    drive("nobox", "close")
 
     assert recorded == started
     queued, runs = check_queue(folder, started, recorded)
@@ -107,6 +109,10 @@ def kill_when_writing(folder, target, pids):
 # list leaves the folder's lock abandoned for the next program to take.
 KILLS = ["runner writing the list", "runner writing vando.ini", "recorder writing the list", "tool while running",
          "runner at random"]
+# The kinds aimed at a write: each must really hit one in progress, or the
+# round tested nothing.
+AIMED = {"runner writing the list": "vandobatch.txt", "runner writing vando.ini": "vando.ini",
+         "recorder writing the list": "vandobatch.txt"}
 
 
 def test_kills_leave_whole_files_and_lose_nothing(tool, open_runner, drive):
@@ -123,12 +129,11 @@ def test_kills_leave_whole_files_and_lose_nothing(tool, open_runner, drive):
         started += arguments
         recorders = [(start_wine(folder / "vando.exe", a), a) for a in arguments]
         if how == "recorder writing the list":
-            hits["vandobatch.txt"] += kill_when_writing(folder, "vandobatch.txt", [p.pid for p, _ in recorders])
+            hits[how] += kill_when_writing(folder, AIMED[how], [p.pid for p, _ in recorders])
         wait_until(lambda: (folder / "vandobatch.txt").exists(), timeout=WAIT_S)
         drive("find", "type=-ft", f"click={RUN_BATCH}")
         if how.startswith("runner writing"):
-            target = "vando.ini" if how.endswith("vando.ini") else "vandobatch.txt"
-            hits[target] += kill_when_writing(folder, target, [runner.pid])
+            hits[how] += kill_when_writing(folder, AIMED[how], [runner.pid])
         elif how == "tool while running":
             runs_before = len(tool_runs(folder))
             assert wait_until(lambda: len(tool_runs(folder)) > runs_before, timeout=WAIT_S)
@@ -158,6 +163,8 @@ def test_kills_leave_whole_files_and_lose_nothing(tool, open_runner, drive):
     assert wait_until(lambda: not queued_requests(folder), timeout=WAIT_S * 2)
     drive("close")
     queued, runs = check_queue(folder, started, recorded, may_run_again, drained=True)
+    aimed = {KILLS[number % len(KILLS)] for number in range(KILL_ROUNDS)} & AIMED.keys()
+    assert not [how for how in aimed if not hits[how]], f"aimed kills that never hit a write in progress: {dict(hits)}"
     print(f"wine kill: {KILL_ROUNDS} rounds, {len(started)} recorder starts ({len(recorded)} recorded), "
           f"kills in mid-write: {dict(hits)}, {sum(runs.values())} runs, "
           f"{sum(runs.values()) - len(runs)} run again after a kill in flight")
