@@ -28,6 +28,8 @@
  *   info          open the info box by its system menu command, print
  *                 ["info", caption, [[class, id, text], ...]], press OK
  *   rect          ["rect", left, top, right, bottom] of the dialog
+ *   pid           ["pid", the runner's process id], which names its
+ *                 temporary files
  *   close         click Exit; wait until the dialog has gone
  *   gone          wait until the dialog has gone
  */
@@ -284,6 +286,17 @@ std::string Rect(Session& s, const std::wstring&)
     return std::string();
 }
 
+std::string Pid(Session& s, const std::wstring&)
+{
+    std::string error = NeedDialog(s);
+    if (!error.empty())
+        return error;
+    DWORD dwProcess = 0;
+    ::GetWindowThreadProcessId(s.hDialog, &dwProcess);
+    json::PrintLine(json::Array({json::String(L"pid"), json::Number(static_cast<long>(dwProcess))}));
+    return std::string();
+}
+
 std::string Gone(Session& s, const std::wstring&)
 {
     const bool bGone = WaitFor([&] { return s.hDialog ? !::IsWindow(s.hDialog) : !FindRunnerDialog(); },
@@ -305,7 +318,8 @@ struct StepEntry {
 const StepEntry kSteps[] = {
     {L"timeout", Timeout}, {L"start", Start}, {L"find", Find}, {L"type", Type}, {L"click", Click},
     {L"waitrows", WaitRows}, {L"rows", ReadRows}, {L"labels", Labels}, {L"texts", Texts}, {L"box", Box},
-    {L"ok", Ok}, {L"nobox", NoBox}, {L"info", Info}, {L"rect", Rect}, {L"close", Close}, {L"gone", Gone},
+    {L"ok", Ok}, {L"nobox", NoBox}, {L"info", Info}, {L"rect", Rect}, {L"pid", Pid}, {L"close", Close},
+    {L"gone", Gone},
 };
 
 std::string RunStep(Session& s, const std::wstring& arg)
