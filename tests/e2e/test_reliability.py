@@ -95,12 +95,15 @@ def kill(pids):
             pass
 
 
-def kill_when_writing(folder, target, pids):
-    """Kills as soon as a temporary file shows a write of target going on;
-    true when the write was still going on after the kill."""
-    writing = wait_until(lambda: any(folder.glob(target + ".*.tmp")), timeout=60, step=0.002)
-    kill(pids)
-    return bool(writing) and any(folder.glob(target + ".*.tmp"))
+def kill_when_writing(folder, temporary, processes):
+    """Kills the processes as soon as a temporary file (a glob pattern) shows
+    a write going on; true when that write was still unfinished once they
+    had ended. Watched without a pause: a write lasts about a millisecond."""
+    writing = wait_until(lambda: any(folder.glob(temporary)), timeout=60, step=0)
+    kill([process.pid for process in processes])
+    for process in processes:
+        process.wait(timeout=WAIT_S)
+    return bool(writing) and any(folder.glob(temporary))
 
 
 # Who is killed in each round, in turn: as soon as a temporary file shows
@@ -109,10 +112,14 @@ def kill_when_writing(folder, target, pids):
 # list leaves the folder's lock abandoned for the next program to take.
 KILLS = ["runner writing the list", "runner writing vando.ini", "recorder writing the list", "tool while running",
          "runner at random"]
-# The kinds aimed at a write: each must really hit one in progress, or the
+# The kinds aimed at a write, and the file written. A writer's temporary
+# file bears its Windows process id. A write lasts about a millisecond, and
+# a busy machine may look away for that long: a round whose kill came too
+# late is done again, so that each kind hits a write in progress, or its
 # round tested nothing.
 AIMED = {"runner writing the list": "vandobatch.txt", "runner writing vando.ini": "vando.ini",
          "recorder writing the list": "vandobatch.txt"}
+AIM_TRIES = 3
 
 
 def test_kills_leave_whole_files_and_lose_nothing(tool, open_runner, drive):
@@ -122,18 +129,23 @@ def test_kills_leave_whole_files_and_lose_nothing(tool, open_runner, drive):
     folder = tool(extra=filler)
     ours = (str(folder).encode(), windows_path(folder).encode())
     started, recorded, may_run_again, hits = [], [], Counter(), Counter()
-    for number in range(KILL_ROUNDS):
-        how = KILLS[number % len(KILLS)]
+
+    def kill_round(name, how):
+        """One round: recorders and the runner at work, one kill; true when
+        a kill aimed at a write hit one in progress."""
+        hit = False
         runner = open_runner(folder)
-        arguments = [f"-k{number}.{i}" for i in range(rng.randint(2, 3))]
-        started += arguments
+        arguments = [f"-k{name}.{i}" for i in range(rng.randint(2, 3))]
+        started.extend(arguments)
         recorders = [(start_wine(folder / "vando.exe", a), a) for a in arguments]
         if how == "recorder writing the list":
-            hits[how] += kill_when_writing(folder, AIMED[how], [p.pid for p, _ in recorders])
+            hit = kill_when_writing(folder, AIMED[how] + ".*.tmp", [p for p, _ in recorders])
         wait_until(lambda: (folder / "vandobatch.txt").exists(), timeout=WAIT_S)
-        drive("find", "type=-ft", f"click={RUN_BATCH}")
+        [[pid]] = of_kind(drive("find", "pid", "type=-ft", f"click={RUN_BATCH}"), "pid")
         if how.startswith("runner writing"):
-            hits[how] += kill_when_writing(folder, AIMED[how], [runner.pid])
+            # Recorders may be writing the list meanwhile: only the runner's
+            # own temporary file counts.
+            hit = kill_when_writing(folder, f"{AIMED[how]}.{pid}.tmp", [runner])
         elif how == "tool while running":
             runs_before = len(tool_runs(folder))
             assert wait_until(lambda: len(tool_runs(folder)) > runs_before, timeout=WAIT_S)
@@ -155,16 +167,23 @@ def test_kills_leave_whole_files_and_lose_nothing(tool, open_runner, drive):
             wait_until(lambda: not wine_processes(ours, b"vando_original.exe"), timeout=WAIT_S)
         for leftover in folder.glob("*.tmp"):
             leftover.unlink()
-        assert (folder / "vando.ini").read_bytes() == settings_bytes(extra=filler), f"round {number}: {how}"
+        assert (folder / "vando.ini").read_bytes() == settings_bytes(extra=filler), f"round {name}: {how}"
         check_queue(folder, started, recorded, may_run_again)
+        return hit
+
+    for number in range(KILL_ROUNDS):
+        how = KILLS[number % len(KILLS)]
+        for attempt in range(AIM_TRIES if how in AIMED else 1):
+            if kill_round(f"{number}.{attempt}", how):
+                hits[how] += 1
+                break
+        assert how not in AIMED or hits[how], f"{how}: all {AIM_TRIES} kills came after the write"
 
     open_runner(folder)
     drive("find", "type=-ft", f"click={RUN_BATCH}")
     assert wait_until(lambda: not queued_requests(folder), timeout=WAIT_S * 2)
     drive("close")
     queued, runs = check_queue(folder, started, recorded, may_run_again, drained=True)
-    aimed = {KILLS[number % len(KILLS)] for number in range(KILL_ROUNDS)} & AIMED.keys()
-    assert not [how for how in aimed if not hits[how]], f"aimed kills that never hit a write in progress: {dict(hits)}"
     print(f"wine kill: {KILL_ROUNDS} rounds, {len(started)} recorder starts ({len(recorded)} recorded), "
           f"kills in mid-write: {dict(hits)}, {sum(runs.values())} runs, "
           f"{sum(runs.values()) - len(runs)} run again after a kill in flight")
