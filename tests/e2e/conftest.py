@@ -81,15 +81,14 @@ def start_wine(exe, *args, **kwargs):
 
 
 def loaded(process):
-    """Whether Wine has mapped the program's image into its process (or the
-    process has ended): up to then it is still starting."""
-    name = Path(process.args[1]).name.lower()
-    image = "/" + (name if name.endswith(".exe") else name + ".exe")
+    """Whether Wine has mapped a program's image into the process (or the
+    process has ended): up to then it is still starting. The image is the
+    program's own, or start.exe's for a bare name such as "cmd"."""
     try:
-        maps = Path(f"/proc/{process.pid}/maps").read_text(errors="replace").lower()
+        maps = Path(f"/proc/{process.pid}/maps").read_text(errors="replace").lower().splitlines()
     except OSError:
         return True
-    return image in maps or process.poll() is not None
+    return any(line.endswith(".exe") for line in maps) or process.poll() is not None
 
 
 def wait_wine(process, timeout):
