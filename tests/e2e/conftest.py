@@ -7,6 +7,7 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 from pathlib import Path
@@ -16,13 +17,16 @@ import pytest
 ROOT = Path(__file__).resolve().parents[2]
 BIN = Path(os.environ.get("VANDO_WINDOWS_BIN", ROOT / "build" / "windows" / "bin"))
 PREFIX = Path(os.environ.get("VANDO_WINEPREFIX", ROOT / "build" / "wineprefix"))
+# Wine's own fonts, from the Debian package fonts-wine.
+WINE_FONTS = Path("/usr/share/wine/fonts")
 
-# How long a test waits for a program under Wine, which runs emulated here.
+# How long a test waits for a program under Wine, which may run emulated.
 WAIT_S = 180
 DRIVER_TIMEOUT_S = 480
-# A dialog shows within seconds; one that has not after this start hangs, and
-# the test is better run again than waited for.
-DIALOG_WAIT_S = 60
+# A program is loaded, and a dialog shows, within seconds; one that has not
+# after this hangs at its start, and the test is better run again than
+# waited for.
+START_S = 60
 
 # The runner's buttons, and the messages more than one test file waits for.
 RUN_BATCH, REMOVE_TOOL = 1000, 1004
@@ -39,6 +43,22 @@ SETTINGS = {
 }
 
 
+class WineStartHang(Exception):
+    """A Wine program was not even loaded, or its window did not appear, in
+    the time given: emulated Wine now and then hangs at a start. pytest.ini
+    has such a test run again."""
+
+
+class WineServerLost(Exception):
+    """A test failed while a Wine program of it lost its connection to Wine's
+    server, as emulated Wine now and then does. Run again, like a hang."""
+
+
+# What Wine prints when a program loses Wine's server or cannot reach it.
+SERVER_LOST = (b"wine client error", b"wine server never started", b"wine server failed to run",
+               b"wine server seems to be running, but I cannot connect")
+
+
 def wine_env():
     env = dict(os.environ)
     env.update(WINEPREFIX=str(PREFIX), WINEARCH="win32", WINEDEBUG="-all",
@@ -53,21 +73,54 @@ def settings_bytes(settings=None, extra=b""):
     return b"".join(f"{k}={v}\r\n".encode("cp1252") for k, v in settings.items()) + extra
 
 
+def start_wine(exe, *args, **kwargs):
+    """Starts a Windows program; its output goes where the caller says or to
+    the test's captured output, never to pipes, because a program left
+    running would keep a pipe open."""
+    return subprocess.Popen(["wine", str(exe), *args], env=wine_env(), stdin=subprocess.DEVNULL, **kwargs)
+
+
+def loaded(process):
+    """Whether Wine has mapped a program's image into the process (or the
+    process has ended): up to then it is still starting. The image is the
+    program's own, or start.exe's for a bare name such as "cmd"."""
+    try:
+        maps = Path(f"/proc/{process.pid}/maps").read_text(errors="replace").lower().splitlines()
+    except OSError:
+        return True
+    return any(line.endswith(".exe") for line in maps) or process.poll() is not None
+
+
+def wait_wine(process, timeout):
+    """Waits for a program of start_wine to end and returns its exit status.
+    One that Wine has not even loaded after START_S hung at its start."""
+    try:
+        if not wait_until(lambda: loaded(process), timeout=min(START_S, timeout)):
+            raise WineStartHang(f"{process.args[1]} was not loaded within {START_S} s")
+        return process.wait(timeout=timeout)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
 def wine(exe, *args, timeout=60, **kwargs):
-    """Runs a Windows program to its end; output goes to files, never to
-    pipes, because a program left running would keep a pipe open."""
-    return subprocess.run(["wine", str(exe), *args], env=wine_env(), timeout=timeout,
-                          stdin=subprocess.DEVNULL, **kwargs)
+    """Runs a Windows program to its end."""
+    with start_wine(exe, *args, **kwargs) as process:
+        return subprocess.CompletedProcess(process.args, wait_wine(process, timeout))
 
 
 def wine_captured(exe, *args, **kwargs):
     """Runs a Windows program to its end and keeps what it printed, through
-    files for the reason above."""
+    files for the reason above. Its error output goes to the test's captured
+    output as well, where a lost server shows."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         status = wine(exe, *args, stdout=out, stderr=err, **kwargs).returncode
         out.seek(0)
         err.seek(0)
-        return subprocess.CompletedProcess([str(exe), *args], status, out.read(), err.read())
+        result = subprocess.CompletedProcess([str(exe), *args], status, out.read(), err.read())
+    sys.stderr.write(result.stderr.decode("cp1252", "replace"))
+    return result
 
 
 # Lines that Wine's background services print when they crash under qemu's
@@ -79,10 +132,6 @@ def own_output(data):
     """A program's output without the emulation's noise."""
     lines = data.splitlines(keepends=True)
     return b"".join(line for line in lines if not line.lstrip().startswith(EMULATION_NOISE))
-
-
-def start_wine(exe, *args, **kwargs):
-    return subprocess.Popen(["wine", str(exe), *args], env=wine_env(), stdin=subprocess.DEVNULL, **kwargs)
 
 
 def wait_until(condition, timeout=30.0, step=0.05):
@@ -105,15 +154,21 @@ def windows_path(path):
 
 
 @pytest.fixture(scope="session", autouse=True)
-def wine_prefix():
-    """One prefix for the whole run, booted once. Its server is started first
-    and stays up: a server that quits after each program costs seconds per
-    start, and a program starting while it quits loses its connection."""
+def wine_prefix(display):
+    """One prefix for the whole run, booted once, after the display is there:
+    the desktop process its boot starts draws every window of the prefix,
+    and one started without a display shows none. Its server is started
+    first and stays up: a server that quits after each program costs seconds
+    per start, and a program starting while it quits loses its connection.
+    Wine's own fonts go into the prefix, where this Wine finds them, so that
+    dialogs are drawn with MS Sans Serif as on Windows."""
     PREFIX.mkdir(parents=True, exist_ok=True)
     subprocess.run(["wineserver", "-k"], env=wine_env(), timeout=60, stderr=subprocess.DEVNULL)
     subprocess.run(["wineserver", "--persistent"], env=wine_env(), check=True, timeout=60)
     subprocess.run(["wineboot", "--init"], env=wine_env(), check=True, timeout=600,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for font in WINE_FONTS.glob("*"):
+        shutil.copy(font, PREFIX / "drive_c" / "windows" / "Fonts")
     yield PREFIX
     subprocess.run(["wineserver", "-k"], env=wine_env(), timeout=60)
 
@@ -165,13 +220,13 @@ def driver(display, tmp_path):
         out, trace = tmp_path / f"driver{number}.jsonl", tmp_path / f"driver{number}.trace"
         with out.open("wb") as stdout, trace.open("wb") as stderr:
             try:
-                result = wine(BIN / "rundriver.exe", f"timeout={WAIT_S}", *steps, timeout=DRIVER_TIMEOUT_S,
-                              stdout=stdout, stderr=stderr)
+                status = wine(BIN / "rundriver.exe", f"timeout={WAIT_S}", *steps, timeout=DRIVER_TIMEOUT_S,
+                              stdout=stdout, stderr=stderr).returncode
             except subprocess.TimeoutExpired:
-                result = None
+                status = None
         lines = [json.loads(line) for line in out.read_text("utf-8").splitlines() if line.startswith("[")]
         begun = [line for line in trace.read_text("utf-8", "replace").splitlines() if "rundriver:" in line]
-        return result is not None and result.returncode == 0, lines, begun
+        return status == 0, lines, begun
     return run
 
 
@@ -194,8 +249,10 @@ def open_runner(tmp_path, driver):
     def open_(folder):
         with (tmp_path / f"runner{len(started)}.log").open("wb") as log:
             started.append(start_wine(folder / "vando_batchrunner.exe", stdout=log, stderr=subprocess.STDOUT))
-        found, lines, begun = driver(f"timeout={DIALOG_WAIT_S}", "find")
-        assert found, (lines, begun)
+        found, lines, begun = driver(f"timeout={START_S}", "find")
+        if not found and started[-1].poll() is None:
+            raise WineStartHang(f"the runner's dialog did not appear within {START_S} s: {lines}")
+        assert found, (lines, begun, f"the runner ended with {started[-1].returncode}")
         return started[-1]
     yield open_
     for runner in started:
@@ -215,12 +272,47 @@ def hold(tmp_path):
         ready = tmp_path / f"held{next(numbers)}"
         holder = start_wine(BIN / "holdfile.exe", windows_path(path), windows_path(ready), "600", *share)
         try:
-            assert wait_until(ready.exists, timeout=WAIT_S)
+            if not wait_until(ready.exists, timeout=WAIT_S):
+                if holder.poll() is None:
+                    raise WineStartHang(f"holdfile.exe did not take {path.name} within {WAIT_S} s")
+                raise AssertionError(f"holdfile.exe could not take {path.name}: status {holder.returncode}")
             yield
         finally:
             holder.kill()
             holder.wait()
     return hold_
+
+
+def server_lost(item, report):
+    """The first line of Wine's output in a test that tells of a lost server:
+    in its captured output or in the logs of its programs (*.log, *.trace)."""
+    tmp_path = item.funcargs.get("tmp_path")
+    logs = [path.read_bytes() for path in tmp_path.iterdir() if path.suffix in (".log", ".trace")] if tmp_path else []
+    for output in [report.capstdout.encode(), report.capstderr.encode(), *logs]:
+        for line in output.splitlines():
+            if any(marker in line for marker in SERVER_LOST):
+                return line.decode("utf-8", "replace").strip()
+    return None
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    """A test that failed while a Wine program of it lost Wine's server fails
+    as WineServerLost, with its own failure as the cause."""
+    outcome = yield
+    report = outcome.get_result()
+    if not report.failed or call.excinfo is None or call.excinfo.errisinstance((WineStartHang, WineServerLost)):
+        return
+    line = server_lost(item, report)
+    if line is None:
+        return
+    failure = call.excinfo.value
+
+    def fail_as_lost():
+        raise WineServerLost(line) from failure
+    lost = pytest.TestReport.from_item_and_call(item, pytest.CallInfo.from_call(fail_as_lost, call.when))
+    lost.duration = report.duration
+    outcome.force_result(lost)
 
 
 def pytest_terminal_summary(terminalreporter):

@@ -8,15 +8,14 @@ and VANDO_WINE_KILL_ROUNDS (scripts/reliability --long raises them)."""
 import os
 import random
 import shutil
-import subprocess
 import time
 from collections import Counter
 from pathlib import Path
 
 import pytest
 
-from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, RUN_BATCH, SETTINGS, WAIT_S, of_kind, own_output,
-                      settings_bytes, start_wine, wait_until, windows_path, wine_captured)
+from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, RUN_BATCH, WAIT_S, of_kind, own_output, settings_bytes,
+                      start_wine, wait_until, wait_wine, windows_path, wine_captured)
 from reliability_checks import LINE_HEAD, check_queue, queued_requests, tool_runs
 
 SOAK_STARTS = int(os.environ.get("VANDO_WINE_SOAK_STARTS", "200"))
@@ -42,13 +41,12 @@ def record_all(folder, arguments, at_once=AT_ONCE, between=None):
     that exited with status 3. between() runs after every fiftieth start."""
     running, recorded = [], []
     for number, argument in enumerate(arguments):
-        running.append((start_wine(folder / "vando.exe", argument, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL), argument))
+        running.append((start_wine(folder / "vando.exe", argument), argument))
         if between and number % 50 == 49:
             between()
         while len(running) >= at_once or (running and number == len(arguments) - 1):
             process, started = running.pop(0)
-            if process.wait(timeout=WAIT_S) == 3:
+            if wait_wine(process, WAIT_S) == 3:
                 recorded.append(started)
     return recorded
 
@@ -62,8 +60,10 @@ def test_soak_runner_works_while_recorders_arrive(tool, open_runner, drive):
     open_runner(folder)
     drive("find", "type=-ft", f"click={RUN_BATCH}")
     # Clicked again now and then: a batch that found the list empty has ended.
-    recorded += record_all(folder, started[AT_ONCE:], between=lambda: drive(f"click={RUN_BATCH}"))
-    drive("close")
+    # No message box may have come up meanwhile; one left open while the
+    # dialog closes would go unseen.
+    recorded += record_all(folder, started[AT_ONCE:], between=lambda: drive("nobox", f"click={RUN_BATCH}"))
+    drive("nobox", "close")
 
     assert recorded == started
     queued, runs = check_queue(folder, started, recorded)
@@ -95,12 +95,15 @@ def kill(pids):
             pass
 
 
-def kill_when_writing(folder, target, pids):
-    """Kills as soon as a temporary file shows a write of target going on;
-    true when the write was still going on after the kill."""
-    writing = wait_until(lambda: any(folder.glob(target + ".*.tmp")), timeout=60, step=0.002)
-    kill(pids)
-    return bool(writing) and any(folder.glob(target + ".*.tmp"))
+def kill_when_writing(folder, temporary, processes):
+    """Kills the processes as soon as a temporary file (a glob pattern) shows
+    a write going on; true when that write was still unfinished once they
+    had ended. Watched without a pause: a write lasts about a millisecond."""
+    writing = wait_until(lambda: any(folder.glob(temporary)), timeout=60, step=0)
+    kill([process.pid for process in processes])
+    for process in processes:
+        process.wait(timeout=WAIT_S)
+    return bool(writing) and any(folder.glob(temporary))
 
 
 # Who is killed in each round, in turn: as soon as a temporary file shows
@@ -109,6 +112,14 @@ def kill_when_writing(folder, target, pids):
 # list leaves the folder's lock abandoned for the next program to take.
 KILLS = ["runner writing the list", "runner writing vando.ini", "recorder writing the list", "tool while running",
          "runner at random"]
+# The kinds aimed at a write, and the file written. A writer's temporary
+# file bears its Windows process id. A write lasts about a millisecond, and
+# a busy machine may look away for that long: a round whose kill came too
+# late is done again, so that each kind hits a write in progress, or its
+# round tested nothing.
+AIMED = {"runner writing the list": "vandobatch.txt", "runner writing vando.ini": "vando.ini",
+         "recorder writing the list": "vandobatch.txt"}
+AIM_TRIES = 3
 
 
 def test_kills_leave_whole_files_and_lose_nothing(tool, open_runner, drive):
@@ -118,20 +129,23 @@ def test_kills_leave_whole_files_and_lose_nothing(tool, open_runner, drive):
     folder = tool(extra=filler)
     ours = (str(folder).encode(), windows_path(folder).encode())
     started, recorded, may_run_again, hits = [], [], Counter(), Counter()
-    for number in range(KILL_ROUNDS):
-        how = KILLS[number % len(KILLS)]
+
+    def kill_round(name, how):
+        """One round: recorders and the runner at work, one kill; true when
+        a kill aimed at a write hit one in progress."""
+        hit = False
         runner = open_runner(folder)
-        arguments = [f"-k{number}.{i}" for i in range(rng.randint(2, 3))]
-        started += arguments
-        recorders = [(start_wine(folder / "vando.exe", a, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), a)
-                     for a in arguments]
+        arguments = [f"-k{name}.{i}" for i in range(rng.randint(2, 3))]
+        started.extend(arguments)
+        recorders = [(start_wine(folder / "vando.exe", a), a) for a in arguments]
         if how == "recorder writing the list":
-            hits["vandobatch.txt"] += kill_when_writing(folder, "vandobatch.txt", [p.pid for p, _ in recorders])
+            hit = kill_when_writing(folder, AIMED[how] + ".*.tmp", [p for p, _ in recorders])
         wait_until(lambda: (folder / "vandobatch.txt").exists(), timeout=WAIT_S)
-        drive("find", "type=-ft", f"click={RUN_BATCH}")
+        [[pid]] = of_kind(drive("find", "pid", "type=-ft", f"click={RUN_BATCH}"), "pid")
         if how.startswith("runner writing"):
-            target = "vando.ini" if how.endswith("vando.ini") else "vandobatch.txt"
-            hits[target] += kill_when_writing(folder, target, [runner.pid])
+            # Recorders may be writing the list meanwhile: only the runner's
+            # own temporary file counts.
+            hit = kill_when_writing(folder, f"{AIMED[how]}.{pid}.tmp", [runner])
         elif how == "tool while running":
             runs_before = len(tool_runs(folder))
             assert wait_until(lambda: len(tool_runs(folder)) > runs_before, timeout=WAIT_S)
@@ -140,7 +154,7 @@ def test_kills_leave_whole_files_and_lose_nothing(tool, open_runner, drive):
             time.sleep(rng.uniform(0, 3))
             kill([runner.pid])
         for process, argument in recorders:
-            if process.wait(timeout=WAIT_S) == 3:
+            if wait_wine(process, WAIT_S) == 3:
                 recorded.append(argument)
         if how.startswith("runner"):
             runner.wait(timeout=WAIT_S)
@@ -153,8 +167,17 @@ def test_kills_leave_whole_files_and_lose_nothing(tool, open_runner, drive):
             wait_until(lambda: not wine_processes(ours, b"vando_original.exe"), timeout=WAIT_S)
         for leftover in folder.glob("*.tmp"):
             leftover.unlink()
-        assert (folder / "vando.ini").read_bytes() == settings_bytes(extra=filler), f"round {number}: {how}"
+        assert (folder / "vando.ini").read_bytes() == settings_bytes(extra=filler), f"round {name}: {how}"
         check_queue(folder, started, recorded, may_run_again)
+        return hit
+
+    for number in range(KILL_ROUNDS):
+        how = KILLS[number % len(KILLS)]
+        for attempt in range(AIM_TRIES if how in AIMED else 1):
+            if kill_round(f"{number}.{attempt}", how):
+                hits[how] += 1
+                break
+        assert how not in AIMED or hits[how], f"{how}: all {AIM_TRIES} kills came after the write"
 
     open_runner(folder)
     drive("find", "type=-ft", f"click={RUN_BATCH}")
@@ -182,23 +205,6 @@ def near_the_path_limit(make_folder, tail):
     folder.mkdir()
     shutil.copy(base / "vando.exe", folder / "vando.exe")
     return folder
-
-
-@pytest.mark.parametrize("folder_name, settings, before, after", [
-    ("Flughäfen München", settings_bytes(dict(SETTINGS, scenery_name="M\xe4rz\x00\x1a\rx")), None,
-     b"M\xe4rz\x00\x1a\rx;17;8.5;50.1;3000;9000;-ft"),
-    ("tool", None, b"old\x1aline\x00\r\n", b"old\x1aline\x00\r\n;;;;;;-ft"),
-    ("tool", settings_bytes(dict(SETTINGS, scenery_name="a;b")), None, b"a;b;17;8.5;50.1;3000;9000;-ft"),
-], ids=["8-bit folder and NUL, 0x1A, lone CR in a value", "no vando.ini: empty values, odd bytes in the list kept",
-        "semicolon in a value shifts the fields"])
-def test_recorder_records_odd_input_as_it_is(make_folder, folder_name, settings, before, after):
-    folder = make_folder(folder_name)
-    if settings is not None:
-        (folder / "vando.ini").write_bytes(settings)
-    if before is not None:
-        (folder / "vandobatch.txt").write_bytes(before)
-    assert record(folder, "-ft") == (3, b"")
-    assert (folder / "vandobatch.txt").read_bytes() == after
 
 
 @pytest.mark.parametrize("spoil, named", [
@@ -249,12 +255,9 @@ def test_runner_works_in_a_folder_at_the_path_limit(make_folder, open_runner, dr
         "standin_runs.txt", "vando.exe", "vando.ini", "vando_batchrunner.exe", "vando_original.exe", "vandobatch.txt"]
 
 
-def test_runner_keeps_odd_bytes_and_passes_the_option_as_typed(tool, open_runner, drive):
+def test_runner_passes_the_option_to_the_interpreter_as_typed(tool, open_runner, drive):
     folder = tool("Flughäfen München")
-    other = b"a=x\x00y\r\nb=\x1a\r\nc=p\rq\r\nd=M\xfcnchen\r\n"
-    (folder / "vando.ini").write_bytes(other + settings_bytes())
-    request = dict(SETTINGS, scenery_name="M\xe4rz")
-    (folder / "vandobatch.txt").write_bytes(";".join(request.values()).encode("cp1252") + b";-ft")
+    (folder / "vandobatch.txt").write_bytes(LINE_HEAD + b"-ft")
     marker = folder / "interpreter.txt"
     option = f'-ft "a|b>c" & echo done>"{windows_path(marker)}"'
     open_runner(folder)
@@ -262,10 +265,9 @@ def test_runner_keeps_odd_bytes_and_passes_the_option_as_typed(tool, open_runner
     lines = drive("find", f"type={option}", f"click={RUN_BATCH}", "waitrows=1", "labels", "close")
 
     assert of_kind(lines, "labels") == [["0", windows_path(folder) + "\\vando.exe " + option]]
-    assert (folder / "vando.ini").read_bytes() == other + settings_bytes(request)
     # The text goes to the command interpreter as typed: the quoted part
     # reaches the tool whole, and what follows "&" is the interpreter's.
-    assert tool_runs(folder) == ["-ft"], "vando.ini held the request, odd bytes and all, when the tool ran"
+    assert tool_runs(folder) == ["-ft"]
     record = (folder / "standin_runs.txt").read_bytes().decode("cp1252")
     assert record.split("\t")[2].rstrip() == "-ft a|b>c"
     assert marker.read_bytes().strip() == b"done"

@@ -16,16 +16,26 @@
  *   waitrows=N    wait until the list has N rows and the last one a result
  *   rows          ["rows", [[run, long, lat, zoom, result], ...]]
  *   labels        ["labels", result label, call label]
+ *   texts         ["texts", [[class, id, text, text width, text height,
+ *                 width, height], ...]]: every static text and button of
+ *                 the dialog, its text measured on one line with the
+ *                 control's own font, and the control's client size, in
+ *                 pixels
  *   box           wait for a message box: ["box", its message]
  *   ok            press OK in that message box; wait until it has closed
+ *   nobox         fail if the runner shows a message box now, printing
+ *                 ["box", its message]
  *   info          open the info box by its system menu command, print
  *                 ["info", caption, [[class, id, text], ...]], press OK
  *   rect          ["rect", left, top, right, bottom] of the dialog
+ *   pid           ["pid", the runner's process id], which names its
+ *                 temporary files
  *   close         click Exit; wait until the dialog has gone
  *   gone          wait until the dialog has gone
  */
 #include "Json.h"
-#include "RemoteList.h"
+#include "HookChannel.h"
+#include "HookProtocol.h"
 #include "RunnerWindows.h"
 
 #include <windows.h>
@@ -60,10 +70,10 @@ std::string NeedDialog(Session& s)
     return std::string();
 }
 
-std::string RowsJson(const Rows& rows)
+std::string RecordsJson(const Records& records)
 {
     std::vector<std::string> items;
-    for (const std::vector<std::wstring>& cells : rows) {
+    for (const std::vector<std::wstring>& cells : records) {
         std::vector<std::string> texts;
         for (const std::wstring& cell : cells)
             texts.push_back(json::String(cell));
@@ -131,12 +141,13 @@ std::string WaitRows(Session& s, const std::wstring& value)
     if (!error.empty())
         return error;
     const size_t nWanted = std::wcstoul(value.c_str(), nullptr, 10);
-    CRemoteList list(::GetDlgItem(s.hDialog, kRunListId));
-    if (!list.IsOpen())
+    const HWND hList = ::GetDlgItem(s.hDialog, kRunListId);
+    CHookChannel channel(hList);
+    if (!channel.IsOpen())
         return "the list cannot be read from here";
-    Rows rows;
+    Records rows;
     const bool bDone = WaitFor([&] {
-        return list.TryRows(rows) && rows.size() >= nWanted &&
+        return channel.TryAsk(hList, HOOK_ROWS_REQUEST, HOOK_ROW_CELLS, rows) && rows.size() >= nWanted &&
                (nWanted == 0 || !rows[nWanted - 1][kResultColumn].empty());
     }, s.dwTimeoutMs);
     return bDone ? std::string() : "the rows did not come";
@@ -147,13 +158,30 @@ std::string ReadRows(Session& s, const std::wstring&)
     std::string error = NeedDialog(s);
     if (!error.empty())
         return error;
-    CRemoteList list(::GetDlgItem(s.hDialog, kRunListId));
-    if (!list.IsOpen())
+    const HWND hList = ::GetDlgItem(s.hDialog, kRunListId);
+    CHookChannel channel(hList);
+    if (!channel.IsOpen())
         return "the list cannot be read from here";
-    Rows rows;
-    if (!WaitFor([&] { return list.TryRows(rows); }, s.dwTimeoutMs))
+    Records rows;
+    if (!WaitFor([&] { return channel.TryAsk(hList, HOOK_ROWS_REQUEST, HOOK_ROW_CELLS, rows); }, s.dwTimeoutMs))
         return "the list could not be read";
-    json::PrintLine(json::Array({json::String(L"rows"), RowsJson(rows)}));
+    json::PrintLine(json::Array({json::String(L"rows"), RecordsJson(rows)}));
+    return std::string();
+}
+
+std::string Texts(Session& s, const std::wstring&)
+{
+    std::string error = NeedDialog(s);
+    if (!error.empty())
+        return error;
+    CHookChannel channel(s.hDialog);
+    if (!channel.IsOpen())
+        return "the dialog cannot be measured from here";
+    Records texts;
+    if (!WaitFor([&] { return channel.TryAsk(s.hDialog, HOOK_TEXTS_REQUEST, HOOK_TEXT_CELLS, texts); },
+                 s.dwTimeoutMs))
+        return "the texts could not be measured";
+    json::PrintLine(json::Array({json::String(L"texts"), RecordsJson(texts)}));
     return std::string();
 }
 
@@ -184,6 +212,20 @@ std::string Box(Session& s, const std::wstring&)
         return "the message box could not be read";
     json::PrintLine(json::Array({json::String(L"box"), json::String(text)}));
     return std::string();
+}
+
+std::string NoBox(Session& s, const std::wstring&)
+{
+    std::string error = NeedDialog(s);
+    if (!error.empty())
+        return error;
+    const HWND hBox = FindSecondDialog(s.hDialog, true);
+    if (!hBox)
+        return std::string();
+    std::wstring text;
+    TryTextOf(::GetDlgItem(hBox, kMessageTextId), text);
+    json::PrintLine(json::Array({json::String(L"box"), json::String(text)}));
+    return "a message box is open";
 }
 
 std::string PressOk(HWND hWnd, DWORD dwTimeoutMs)
@@ -244,6 +286,17 @@ std::string Rect(Session& s, const std::wstring&)
     return std::string();
 }
 
+std::string Pid(Session& s, const std::wstring&)
+{
+    std::string error = NeedDialog(s);
+    if (!error.empty())
+        return error;
+    DWORD dwProcess = 0;
+    ::GetWindowThreadProcessId(s.hDialog, &dwProcess);
+    json::PrintLine(json::Array({json::String(L"pid"), json::Number(static_cast<long>(dwProcess))}));
+    return std::string();
+}
+
 std::string Gone(Session& s, const std::wstring&)
 {
     const bool bGone = WaitFor([&] { return s.hDialog ? !::IsWindow(s.hDialog) : !FindRunnerDialog(); },
@@ -264,8 +317,9 @@ struct StepEntry {
 
 const StepEntry kSteps[] = {
     {L"timeout", Timeout}, {L"start", Start}, {L"find", Find}, {L"type", Type}, {L"click", Click},
-    {L"waitrows", WaitRows}, {L"rows", ReadRows}, {L"labels", Labels}, {L"box", Box}, {L"ok", Ok},
-    {L"info", Info}, {L"rect", Rect}, {L"close", Close}, {L"gone", Gone},
+    {L"waitrows", WaitRows}, {L"rows", ReadRows}, {L"labels", Labels}, {L"texts", Texts}, {L"box", Box},
+    {L"ok", Ok}, {L"nobox", NoBox}, {L"info", Info}, {L"rect", Rect}, {L"pid", Pid}, {L"close", Close},
+    {L"gone", Gone},
 };
 
 std::string RunStep(Session& s, const std::wstring& arg)

@@ -1,6 +1,6 @@
-#include "RemoteList.h"
+#include "HookChannel.h"
 
-#include "ListHook.h"
+#include "HookProtocol.h"
 #include "RunnerWindows.h"
 
 namespace {
@@ -13,17 +13,17 @@ HMODULE LoadHookLibrary()
     wchar_t path[MAX_PATH * 2] = L"";
     const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH * 2);
     std::wstring library(path, n);
-    library = library.substr(0, library.find_last_of(L'\\') + 1) + LIST_HOOK_LIBRARY;
+    library = library.substr(0, library.find_last_of(L'\\') + 1) + HOOK_LIBRARY;
     return ::LoadLibraryW(library.c_str());
 }
 
 } // namespace
 
-CRemoteList::CRemoteList(HWND hList) : m_hList(hList), m_uRequest(::RegisterWindowMessageW(LIST_HOOK_MESSAGE))
+CHookChannel::CHookChannel(HWND hWnd)
 {
     const HMODULE hLibrary = LoadHookLibrary();
-    const auto proc = hLibrary ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(::GetProcAddress(hLibrary, LIST_HOOK_PROC))) : nullptr;
-    const DWORD dwThread = ::GetWindowThreadProcessId(hList, nullptr);
+    const auto proc = hLibrary ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(::GetProcAddress(hLibrary, HOOK_PROC))) : nullptr;
+    const DWORD dwThread = ::GetWindowThreadProcessId(hWnd, nullptr);
     if (proc)
         m_hHook = ::SetWindowsHookExW(WH_CALLWNDPROC, proc, hLibrary, dwThread);
 
@@ -37,7 +37,7 @@ CRemoteList::CRemoteList(HWND hList) : m_hList(hList), m_uRequest(::RegisterWind
         ::SetWindowLongPtrW(m_hReceiver, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
-CRemoteList::~CRemoteList()
+CHookChannel::~CHookChannel()
 {
     if (m_hReceiver)
         ::DestroyWindow(m_hReceiver);
@@ -45,42 +45,44 @@ CRemoteList::~CRemoteList()
         ::UnhookWindowsHookEx(m_hHook);
 }
 
-bool CRemoteList::TryRows(Rows& rows)
+bool CHookChannel::TryAsk(HWND hWnd, const wchar_t* pszRequest, size_t nCells, Records& records)
 {
     if (!IsOpen())
         return false;
+    m_nCells = nCells;
     m_bAnswered = false;
     // The answer arrives while this call waits, as a message sent to our
     // receiving window.
     DWORD_PTR result = 0;
-    if (!runner_windows::TrySend(m_hList, m_uRequest, reinterpret_cast<WPARAM>(m_hReceiver), 0, result) ||
+    if (!runner_windows::TrySend(hWnd, ::RegisterWindowMessageW(pszRequest), reinterpret_cast<WPARAM>(m_hReceiver),
+                                 0, result) ||
         !m_bAnswered)
         return false;
-    rows = m_rows;
+    records = m_records;
     return true;
 }
 
-void CRemoteList::Receive(const COPYDATASTRUCT& data)
+void CHookChannel::Receive(const COPYDATASTRUCT& data)
 {
-    m_rows.clear();
+    m_records.clear();
     const wchar_t* pText = static_cast<const wchar_t*>(data.lpData);
     const wchar_t* pEnd = pText + data.cbData / sizeof(wchar_t);
-    for (ULONG_PTR nRow = 0; nRow < data.dwData; ++nRow) {
+    for (ULONG_PTR nRecord = 0; nRecord < data.dwData; ++nRecord) {
         std::vector<std::wstring> cells;
-        for (int nColumn = 0; nColumn < LIST_HOOK_COLUMNS && pText < pEnd; ++nColumn) {
+        for (size_t nCell = 0; nCell < m_nCells && pText < pEnd; ++nCell) {
             cells.emplace_back(pText);
             pText += cells.back().size() + 1;
         }
-        m_rows.push_back(cells);
+        m_records.push_back(cells);
     }
     m_bAnswered = true;
 }
 
-LRESULT CALLBACK CRemoteList::ReceiverProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK CHookChannel::ReceiverProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    auto* pList = reinterpret_cast<CRemoteList*>(::GetWindowLongPtrW(hWnd, GWLP_USERDATA));
-    if (uMsg == WM_COPYDATA && pList) {
-        pList->Receive(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    auto* pChannel = reinterpret_cast<CHookChannel*>(::GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+    if (uMsg == WM_COPYDATA && pChannel) {
+        pChannel->Receive(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         return TRUE;
     }
     return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);

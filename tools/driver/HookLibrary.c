@@ -1,0 +1,93 @@
+/* The driver's hook library, which the driver's hook loads into the runner's
+ * process. A list view hands out its item texts only into memory of its own
+ * process, and memory of another process cannot be written where Wine runs
+ * under an emulator; a font is a handle of the runner's process too. So the
+ * driver's questions are answered here, inside, and the answers sent over by
+ * WM_COPYDATA, whose data the system carries between processes. */
+#include "HookProtocol.h"
+#include "HookReply.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#define TEXT_CHARS 1024
+
+static void AddRows(HWND hList, Reply* pReply)
+{
+    const int nRows = (int)SendMessageW(hList, LVM_GETITEMCOUNT, 0, 0);
+    int nRow, nColumn;
+    for (nRow = 0; nRow < nRows; ++nRow) {
+        for (nColumn = 0; nColumn < HOOK_ROW_CELLS; ++nColumn) {
+            WCHAR szText[TEXT_CHARS] = L"";
+            LVITEMW item;
+            ZeroMemory(&item, sizeof item);
+            item.iSubItem = nColumn;
+            item.pszText = szText;
+            item.cchTextMax = TEXT_CHARS;
+            SendMessageW(hList, LVM_GETITEMTEXTW, (WPARAM)nRow, (LPARAM)&item);
+            ReplyAdd(pReply, szText);
+        }
+        ++pReply->nRecords;
+    }
+}
+
+/* The text as the control draws it: with the font it was given, "&" marking
+ * the next letter unless the static text says otherwise. */
+static SIZE TextSize(HWND hControl, const WCHAR* pszText, BOOL bStatic)
+{
+    const HFONT hFont = (HFONT)SendMessageW(hControl, WM_GETFONT, 0, 0);
+    const BOOL bNoPrefix = bStatic && (GetWindowLongW(hControl, GWL_STYLE) & SS_NOPREFIX);
+    const HDC hdc = GetDC(hControl);
+    const HGDIOBJ hOld = hFont ? SelectObject(hdc, hFont) : NULL;
+    RECT rc = {0, 0, 0, 0};
+    SIZE size;
+    DrawTextW(hdc, pszText, -1, &rc, DT_CALCRECT | DT_SINGLELINE | (bNoPrefix ? DT_NOPREFIX : 0));
+    if (hOld)
+        SelectObject(hdc, hOld);
+    ReleaseDC(hControl, hdc);
+    size.cx = rc.right - rc.left;
+    size.cy = rc.bottom - rc.top;
+    return size;
+}
+
+static BOOL CALLBACK AddTextSize(HWND hControl, LPARAM lParam)
+{
+    Reply* pReply = (Reply*)lParam;
+    WCHAR szClass[64] = L"", szText[TEXT_CHARS] = L"";
+    BOOL bStatic;
+    SIZE text;
+    RECT rcClient;
+    GetClassNameW(hControl, szClass, sizeof szClass / sizeof szClass[0]);
+    bStatic = lstrcmpiW(szClass, L"Static") == 0;
+    if (!bStatic && lstrcmpiW(szClass, L"Button") != 0)
+        return TRUE;
+    GetWindowTextW(hControl, szText, TEXT_CHARS);
+    text = TextSize(hControl, szText, bStatic);
+    GetClientRect(hControl, &rcClient);
+    ReplyAdd(pReply, szClass);
+    ReplyAddNumber(pReply, (LONG)(WORD)GetDlgCtrlID(hControl));
+    ReplyAdd(pReply, szText);
+    ReplyAddNumber(pReply, text.cx);
+    ReplyAddNumber(pReply, text.cy);
+    ReplyAddNumber(pReply, rcClient.right);
+    ReplyAddNumber(pReply, rcClient.bottom);
+    ++pReply->nRecords;
+    return TRUE;
+}
+
+__declspec(dllexport) LRESULT CALLBACK HookProc(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* pMessage = (const CWPSTRUCT*)lParam;
+    if (nCode == HC_ACTION) {
+        Reply reply;
+        ZeroMemory(&reply, sizeof reply);
+        if (pMessage->message == RegisterWindowMessageW(HOOK_ROWS_REQUEST)) {
+            AddRows(pMessage->hwnd, &reply);
+            ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
+        } else if (pMessage->message == RegisterWindowMessageW(HOOK_TEXTS_REQUEST)) {
+            EnumChildWindows(pMessage->hwnd, AddTextSize, (LPARAM)&reply);
+            ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
+        }
+    }
+    return CallNextHookEx(NULL, nCode, wParam, lParam);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+/* What the driver and its hook library agree on. The driver sends one of the
+ * request messages below to a window of the runner, with its receiving
+ * window as wParam; the hook answers from inside the runner's process with
+ * WM_COPYDATA to that window: dwData is the number of records, the data each
+ * record's cell texts in turn, each ended by a zero wide character. */
+#define HOOK_PROC "HookProc"
+#define HOOK_LIBRARY L"rundriver_hook.dll"
+
+/* To the list view: one record per row, its five cell texts. */
+#define HOOK_ROWS_REQUEST L"rundriver.read_rows"
+#define HOOK_ROW_CELLS 5
+
+/* To a dialog: one record per static text and button on it: class, id,
+ * text, the width and height of the text drawn on one line with the
+ * control's own font, and the width and height of the control's client
+ * area, all in pixels. */
+#define HOOK_TEXTS_REQUEST L"rundriver.measure_texts"
+#define HOOK_TEXT_CELLS 7
