@@ -168,7 +168,7 @@ def native(args, work_dir):
 
 
 def wine(args, work_dir):
-    env = dict(os.environ, WINEPREFIX=os.path.abspath(args.prefix), WINEARCH="win32", WINEDEBUG="-all")
+    env = dict(os.environ)
     wine_exe = shutil.which("wine")
     recorder = Program("recorder", work_dir, args.measurer,
                        lambda folder: [wine_exe, installed(args.recorder, folder), ARGUMENT], env)
@@ -202,13 +202,12 @@ def main():
     parser.add_argument("--measurer", required=True, help="the measure_run executable")
     parser.add_argument("--recorder", required=True, help="the recorder executable")
     parser.add_argument("--floor", required=True, help="record_floor (native) or exit3.exe (wine)")
-    parser.add_argument("--prefix", help="the Wine prefix of this benchmark (wine mode)")
     parser.add_argument("--sizes", type=int, nargs="+", default=[0, 100, 1000, 10000, 100000])
     parser.add_argument("--runs", type=int, default=21)
     parser.add_argument("--warmups", type=int, default=2)
     args = parser.parse_args()
-    if args.mode == "wine" and not args.prefix:
-        parser.error("wine mode needs --prefix")
+    if args.mode == "wine" and "WINEPREFIX" not in os.environ:
+        parser.error("wine mode runs in the Wine environment it is given: set WINEPREFIX (scripts/wine.env)")
     with tempfile.TemporaryDirectory(prefix="vando-bench-") as work_dir:
         (native if args.mode == "native" else wine)(args, work_dir)
 

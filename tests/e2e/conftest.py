@@ -29,7 +29,7 @@ DRIVER_TIMEOUT_S = 480
 START_S = 60
 
 # The runner's buttons, and the messages more than one test file waits for.
-RUN_BATCH, REMOVE_TOOL = 1000, 1004
+RUN_BATCH, REMOVE_TOOL = "IDC_RUN_BATCH", "IDC_REMOVE_TOOL"
 NOT_WRITTEN = "The vando.ini file could not be written! Procces aborted"
 LIST_NOT_READ = "The batch list could not be read! Batch stopped"
 
@@ -61,9 +61,11 @@ SERVER_LOST = (b"wine client error", b"wine server never started", b"wine server
 
 def wine_env():
     env = dict(os.environ)
-    env.update(WINEPREFIX=str(PREFIX), WINEARCH="win32", WINEDEBUG="-all",
-               # No installers, menu entries or crash debugger: they only slow each start.
-               WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe,winedbg.exe=d")
+    for line in (ROOT / "scripts" / "wine.env").read_text().splitlines():
+        if line and not line.startswith("#"):
+            key, value = line.split("=", 1)
+            env[key] = value.strip('"')
+    env["WINEPREFIX"] = str(PREFIX)
     return env
 
 

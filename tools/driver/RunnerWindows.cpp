@@ -101,7 +101,7 @@ std::vector<HWND> ChildrenOf(HWND hParent)
 HWND FindRunnerDialog()
 {
     for (HWND hWnd : TopLevelWindows()) {
-        if (IsDialog(hWnd) && CaptionOf(hWnd) == kRunnerTitle && ::GetDlgItem(hWnd, kRunListId))
+        if (IsDialog(hWnd) && CaptionOf(hWnd) == kRunnerTitle && ::GetDlgItem(hWnd, IDC_RUN_LIST))
             return hWnd;
     }
     return nullptr;

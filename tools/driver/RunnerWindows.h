@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runner/Resource.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -9,13 +11,6 @@
 // Finding the runner's windows from another process, and reading them.
 namespace runner_windows {
 
-// Control ids of the runner's dialog.
-constexpr int kExitId = IDCANCEL;
-constexpr int kOptionId = 1001;
-constexpr int kResultId = 1002;
-constexpr int kCallId = 1003;
-constexpr int kRunListId = 1006;
-constexpr WPARAM kSysInfoCommand = 0x10;
 // The text of a message box's message.
 constexpr int kMessageTextId = 0xFFFF;
 

@@ -12,7 +12,8 @@
  *                 program by name from its folder
  *   find          wait for the runner's dialog
  *   type=TEXT     put TEXT into the option box, as typing does
- *   click=ID      click the dialog's button ID
+ *   click=NAME    click the dialog's button of that resource name: IDCANCEL,
+ *                 IDC_RUN_BATCH or IDC_REMOVE_TOOL
  *   waitrows=N    wait until the list has N rows and the last one a result
  *   rows          ["rows", [[run, long, lat, zoom, result], ...]]
  *   labels        ["labels", result label, call label]
@@ -61,15 +62,6 @@ struct Session {
 // Each step returns the reason it failed, or the empty string.
 using Step = std::string (*)(Session&, const std::wstring&);
 
-std::string NeedDialog(Session& s)
-{
-    if (s.hDialog && ::IsWindow(s.hDialog))
-        return std::string();
-    if (!WaitFor([&] { return (s.hDialog = FindRunnerDialog()) != nullptr; }, s.dwTimeoutMs))
-        return "the runner's dialog did not appear";
-    return std::string();
-}
-
 std::string RecordsJson(const Records& records)
 {
     std::vector<std::string> items;
@@ -102,17 +94,14 @@ std::string Start(Session&, const std::wstring& value)
     return std::string();
 }
 
-std::string Find(Session& s, const std::wstring&)
+std::string Find(Session&, const std::wstring&)
 {
-    return NeedDialog(s);
+    return std::string();
 }
 
 std::string Type(Session& s, const std::wstring& value)
 {
-    std::string error = NeedDialog(s);
-    if (!error.empty())
-        return error;
-    const HWND hEdit = ::GetDlgItem(s.hDialog, kOptionId);
+    const HWND hEdit = ::GetDlgItem(s.hDialog, IDC_OPTION);
     DWORD_PTR result = 0;
     if (!WaitFor([&] { return TrySend(hEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.c_str()), result); },
                  s.dwTimeoutMs))
@@ -120,15 +109,26 @@ std::string Type(Session& s, const std::wstring& value)
     return std::string();
 }
 
+// The buttons a step may click, by their names in the runner's resources.
+const struct {
+    const wchar_t* pszName;
+    int nId;
+} kButtons[] = {
+    {L"IDCANCEL", IDCANCEL},
+    {L"IDC_RUN_BATCH", IDC_RUN_BATCH},
+    {L"IDC_REMOVE_TOOL", IDC_REMOVE_TOOL},
+};
+
 std::string Click(Session& s, const std::wstring& value)
 {
-    std::string error = NeedDialog(s);
-    if (!error.empty())
-        return error;
-    const int nId = static_cast<int>(std::wcstol(value.c_str(), nullptr, 10));
-    const HWND hButton = ::GetDlgItem(s.hDialog, nId);
+    int nId = 0;
+    for (const auto& button : kButtons) {
+        if (value == button.pszName)
+            nId = button.nId;
+    }
+    const HWND hButton = nId ? ::GetDlgItem(s.hDialog, nId) : nullptr;
     if (!hButton)
-        return "the dialog has no such control";
+        return "the dialog has no such button";
     // Posted, not sent: the click may open a message box, which the next
     // steps answer.
     ::PostMessageW(s.hDialog, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), reinterpret_cast<LPARAM>(hButton));
@@ -137,11 +137,8 @@ std::string Click(Session& s, const std::wstring& value)
 
 std::string WaitRows(Session& s, const std::wstring& value)
 {
-    std::string error = NeedDialog(s);
-    if (!error.empty())
-        return error;
     const size_t nWanted = std::wcstoul(value.c_str(), nullptr, 10);
-    const HWND hList = ::GetDlgItem(s.hDialog, kRunListId);
+    const HWND hList = ::GetDlgItem(s.hDialog, IDC_RUN_LIST);
     CHookChannel channel(hList);
     if (!channel.IsOpen())
         return "the list cannot be read from here";
@@ -155,10 +152,7 @@ std::string WaitRows(Session& s, const std::wstring& value)
 
 std::string ReadRows(Session& s, const std::wstring&)
 {
-    std::string error = NeedDialog(s);
-    if (!error.empty())
-        return error;
-    const HWND hList = ::GetDlgItem(s.hDialog, kRunListId);
+    const HWND hList = ::GetDlgItem(s.hDialog, IDC_RUN_LIST);
     CHookChannel channel(hList);
     if (!channel.IsOpen())
         return "the list cannot be read from here";
@@ -171,9 +165,6 @@ std::string ReadRows(Session& s, const std::wstring&)
 
 std::string Texts(Session& s, const std::wstring&)
 {
-    std::string error = NeedDialog(s);
-    if (!error.empty())
-        return error;
     CHookChannel channel(s.hDialog);
     if (!channel.IsOpen())
         return "the dialog cannot be measured from here";
@@ -187,13 +178,10 @@ std::string Texts(Session& s, const std::wstring&)
 
 std::string Labels(Session& s, const std::wstring&)
 {
-    std::string error = NeedDialog(s);
-    if (!error.empty())
-        return error;
     std::wstring strResult, strCall;
     if (!WaitFor([&] {
-            return TryTextOf(::GetDlgItem(s.hDialog, kResultId), strResult) &&
-                   TryTextOf(::GetDlgItem(s.hDialog, kCallId), strCall);
+            return TryTextOf(::GetDlgItem(s.hDialog, IDC_RESULT), strResult) &&
+                   TryTextOf(::GetDlgItem(s.hDialog, IDC_CALL), strCall);
         }, s.dwTimeoutMs))
         return "the labels could not be read";
     json::PrintLine(json::Array({json::String(L"labels"), json::String(strResult), json::String(strCall)}));
@@ -202,9 +190,6 @@ std::string Labels(Session& s, const std::wstring&)
 
 std::string Box(Session& s, const std::wstring&)
 {
-    std::string error = NeedDialog(s);
-    if (!error.empty())
-        return error;
     if (!WaitFor([&] { return (s.hBox = FindSecondDialog(s.hDialog, true)) != nullptr; }, s.dwTimeoutMs))
         return "no message box appeared";
     std::wstring text;
@@ -216,9 +201,6 @@ std::string Box(Session& s, const std::wstring&)
 
 std::string NoBox(Session& s, const std::wstring&)
 {
-    std::string error = NeedDialog(s);
-    if (!error.empty())
-        return error;
     const HWND hBox = FindSecondDialog(s.hDialog, true);
     if (!hBox)
         return std::string();
@@ -245,10 +227,7 @@ std::string Ok(Session& s, const std::wstring&)
 
 std::string Info(Session& s, const std::wstring&)
 {
-    std::string error = NeedDialog(s);
-    if (!error.empty())
-        return error;
-    ::PostMessageW(s.hDialog, WM_SYSCOMMAND, kSysInfoCommand, 0);
+    ::PostMessageW(s.hDialog, WM_SYSCOMMAND, ID_SYS_INFO, 0);
     HWND hInfo = nullptr;
     if (!WaitFor([&] { return (hInfo = FindSecondDialog(s.hDialog, false)) != nullptr; }, s.dwTimeoutMs))
         return "the info box did not appear";
@@ -276,9 +255,6 @@ std::string Info(Session& s, const std::wstring&)
 
 std::string Rect(Session& s, const std::wstring&)
 {
-    std::string error = NeedDialog(s);
-    if (!error.empty())
-        return error;
     RECT rc = {};
     ::GetWindowRect(s.hDialog, &rc);
     json::PrintLine(json::Array({json::String(L"rect"), json::Number(rc.left), json::Number(rc.top),
@@ -288,9 +264,6 @@ std::string Rect(Session& s, const std::wstring&)
 
 std::string Pid(Session& s, const std::wstring&)
 {
-    std::string error = NeedDialog(s);
-    if (!error.empty())
-        return error;
     DWORD dwProcess = 0;
     ::GetWindowThreadProcessId(s.hDialog, &dwProcess);
     json::PrintLine(json::Array({json::String(L"pid"), json::Number(static_cast<long>(dwProcess))}));
@@ -306,21 +279,33 @@ std::string Gone(Session& s, const std::wstring&)
 
 std::string Close(Session& s, const std::wstring&)
 {
-    std::string error = Click(s, std::to_wstring(kExitId));
+    std::string error = Click(s, L"IDCANCEL");
     return error.empty() ? Gone(s, std::wstring()) : error;
 }
 
 struct StepEntry {
     const wchar_t* pszName;
     Step step;
+    // The step works on the runner's dialog, which it first waits for.
+    bool bNeedsDialog;
 };
 
 const StepEntry kSteps[] = {
-    {L"timeout", Timeout}, {L"start", Start}, {L"find", Find}, {L"type", Type}, {L"click", Click},
-    {L"waitrows", WaitRows}, {L"rows", ReadRows}, {L"labels", Labels}, {L"texts", Texts}, {L"box", Box},
-    {L"ok", Ok}, {L"nobox", NoBox}, {L"info", Info}, {L"rect", Rect}, {L"pid", Pid}, {L"close", Close},
-    {L"gone", Gone},
+    {L"timeout", Timeout, false}, {L"start", Start, false}, {L"find", Find, true},   {L"type", Type, true},
+    {L"click", Click, true},      {L"waitrows", WaitRows, true}, {L"rows", ReadRows, true}, {L"labels", Labels, true},
+    {L"texts", Texts, true},      {L"box", Box, true},       {L"ok", Ok, false},     {L"nobox", NoBox, true},
+    {L"info", Info, true},        {L"rect", Rect, true},     {L"pid", Pid, true},    {L"close", Close, true},
+    {L"gone", Gone, false},
 };
+
+std::string NeedDialog(Session& s)
+{
+    if (s.hDialog && ::IsWindow(s.hDialog))
+        return std::string();
+    if (!WaitFor([&] { return (s.hDialog = FindRunnerDialog()) != nullptr; }, s.dwTimeoutMs))
+        return "the runner's dialog did not appear";
+    return std::string();
+}
 
 std::string RunStep(Session& s, const std::wstring& arg)
 {
@@ -328,8 +313,10 @@ std::string RunStep(Session& s, const std::wstring& arg)
     const std::wstring name = arg.substr(0, nEquals);
     const std::wstring value = nEquals == std::wstring::npos ? std::wstring() : arg.substr(nEquals + 1);
     for (const StepEntry& entry : kSteps) {
-        if (name == entry.pszName)
-            return entry.step(s, value);
+        if (name != entry.pszName)
+            continue;
+        std::string error = entry.bNeedsDialog ? NeedDialog(s) : std::string();
+        return error.empty() ? entry.step(s, value) : error;
     }
     return "no such step";
 }

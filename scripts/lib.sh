@@ -1,0 +1,27 @@
+# What the scripts share; sourced by them from the repository's root.
+
+# Installs what is missing, then configures and builds each preset given as
+# "preset", or as "preset:target,target" for only those targets.
+build_presets() {
+    scripts/install-deps
+    local spec preset targets
+    for spec in "$@"; do
+        preset=${spec%%:*}
+        cmake --preset "$preset" >/dev/null
+        if [ "$spec" = "$preset" ]; then
+            cmake --build --preset "$preset"
+        else
+            targets=${spec#*:}
+            # shellcheck disable=SC2086 # one word per target
+            cmake --build --preset "$preset" --target ${targets//,/ }
+        fi
+    done
+}
+
+# Wine's environment for our programs, in the given prefix.
+use_wine_prefix() {
+    set -a
+    . scripts/wine.env
+    set +a
+    export WINEPREFIX=$1
+}
