@@ -38,7 +38,7 @@ ARGUMENT = "-ft"
 NEW_LINE = "Rhein_Main;17;8.5706;50.0333;3000;9000;" + ARGUMENT
 EXIT_STATUS = 3
 MEBIBYTE = 1024 * 1024
-TIME_TARGET = 1.3
+TIME_TARGET = 1.15
 
 
 def queued_list(count):

@@ -9,8 +9,9 @@ public:
     // The file's cleaned lines; the empty string when it cannot be read.
     CString ReadAll(const CString& strPath) const;
     // Like ReadAll, but tells a missing file (true, empty text) from one that
-    // exists and cannot be read right now (false).
-    bool ReadIfPresent(const CString& strPath, CString& strText) const;
+    // exists and cannot be read right now (false). The text is left room for
+    // nRoom more characters, for what the caller adds to it.
+    bool ReadIfPresent(const CString& strPath, CString& strText, int nRoom = 0) const;
     // Backspaces become spaces and line feeds vanish; nothing is trimmed.
     CString CleanLine(const CString& strLine) const;
     // True when nobody else has the file open and it can be read.

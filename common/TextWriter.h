@@ -11,4 +11,8 @@ public:
     // shortened file. False, with the file unchanged, when it cannot be
     // written or another program holds it.
     bool WriteAll(const CString& strPath, const CString& strText) const;
+    // The file as ReadAll gives it, with the line added, written as WriteAll
+    // writes: the earlier lines tidied and each ended by CR LF, the line
+    // without a line end. A missing file is created.
+    bool AppendLine(const CString& strPath, const CString& strLine) const;
 };

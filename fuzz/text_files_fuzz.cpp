@@ -1,6 +1,7 @@
 // Reading, cleaning and writing text files: any bytes on disk read as the
-// cleaned, non-empty lines of the file, and whatever is written reads back
-// the same way.
+// cleaned, non-empty lines of the file, whatever is written reads back the
+// same way, and adding a line to a file gives what reading it, adding the
+// line and writing it all back gives.
 #include "FuzzInput.h"
 #include "common/Globals.h"
 
@@ -57,6 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     FuzzInput input(pData, nSize);
     const unsigned char chMode = input.Byte();
+    if (chMode & 4) {
+        const std::string line = input.Piece();
+        const std::string bytes = input.Rest();
+        const CString strPath(ScratchFile());
+        std::ofstream(ScratchFile(), std::ios::binary | std::ios::trunc) << bytes;
+        const CString strExpected = g_reader.ReadAll(strPath) + CString(line);
+        FUZZ_EXPECT(g_writer.AppendLine(strPath, CString(line)));
+        FUZZ_EXPECT(ReadBytes(ScratchFile()) == OnDisk(strExpected.Str()));
+        std::remove(ScratchFile().c_str());
+        return 0;
+    }
     const bool bWriteFirst = chMode & 1;
     // Files are read and written in pieces of 64 KB: a long first line puts
     // the input's bytes across the seam between two pieces.

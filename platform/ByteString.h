@@ -22,12 +22,13 @@ public:
     // up piece by piece to a size known in advance.
     void Preallocate(int nLength) { m_str.reserve(static_cast<size_t>(nLength > 0 ? nLength : 0)); }
     // Direct access for filling or rewriting the characters in place: the
-    // string is made at least nMinLength long (new characters are NUL), and
-    // ReleaseBuffer sets the length that counts afterwards.
+    // string is made at least nMinLength long (new characters hold whatever
+    // was there, so that a buffer about to be filled is not cleared first),
+    // and ReleaseBuffer sets the length that counts afterwards.
     char* GetBuffer(int nMinLength)
     {
         if (nMinLength > GetLength())
-            m_str.resize(static_cast<size_t>(nMinLength));
+            m_str.resize_and_overwrite(static_cast<size_t>(nMinLength), [](char*, size_t n) { return n; });
         return m_str.data();
     }
     void ReleaseBuffer(int nNewLength) { m_str.resize(static_cast<size_t>(nNewLength > 0 ? nNewLength : 0)); }

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -17,20 +18,30 @@ platform::RawOpen RawModeOf(CStdioFile::OpenMode mode)
     return platform::RawOpen::read;
 }
 
-// Appends the bytes from pBegin to pEnd with every CR LF among them turned
-// into one line feed; a CR that no LF follows stays.
-void AppendJoiningCrLf(CString& strText, const char* pBegin, const char* pEnd)
+// Keeps the non-empty lines from nFrom to nEnd, each ended by one line
+// feed, in place, and returns where the text ends then. A line ends at a line
+// feed or at a CR LF; a CR that no LF follows stays in its line. The buffer
+// must hold one more byte behind nEnd, for a last line without a line end.
+int KeepLines(char* pText, int nFrom, int nEnd)
 {
-    while (pBegin < pEnd) {
-        const auto* pCr = static_cast<const char*>(std::memchr(pBegin, '\r', static_cast<size_t>(pEnd - pBegin)));
-        if (!pCr) {
-            strText.Append(pBegin, static_cast<int>(pEnd - pBegin));
-            return;
+    const char* pIn = pText + nFrom;
+    const char* const pEnd = pText + nEnd;
+    char* pOut = pText + nFrom;
+    while (pIn < pEnd) {
+        const auto* pLf = static_cast<const char*>(std::memchr(pIn, '\n', static_cast<size_t>(pEnd - pIn)));
+        const char* const pStop = pLf ? pLf : pEnd;
+        auto nLine = static_cast<size_t>(pStop - pIn);
+        if (pLf && nLine > 0 && pStop[-1] == '\r')
+            --nLine;
+        if (nLine > 0) {
+            if (pOut != pIn)
+                std::memmove(pOut, pIn, nLine);
+            pOut += nLine;
+            *pOut++ = '\n';
         }
-        const bool bLineEnd = pCr + 1 < pEnd && pCr[1] == '\n';
-        strText.Append(pBegin, static_cast<int>(pCr - pBegin) + (bLineEnd ? 0 : 1));
-        pBegin = pCr + 1;
+        pIn = pLf ? pLf + 1 : pEnd;
     }
+    return static_cast<int>(pOut - pText);
 }
 
 } // namespace
@@ -39,41 +50,58 @@ bool CStdioFile::Open(const CString& strPath, OpenMode mode)
 {
     Close();
     m_bError = false;
-    m_buffer.clear();
     const platform::OpenStatus status = platform::OpenRawFile(strPath, RawModeOf(mode), m_hFile);
     m_bMissing = status == platform::OpenStatus::missing;
     m_bWriting = mode == modeCreateExclusive;
     return status == platform::OpenStatus::opened;
 }
 
-bool CStdioFile::ReadToEnd(CString& strText)
+bool CStdioFile::Read(CString& strData, int nRoom)
 {
-    // The string is grown once, to the file's size and one more byte for a
-    // line end the caller may add. The size is only a hint, since another
-    // program may change the file meanwhile.
+    // Read straight into the string, grown once to the file's size and the
+    // room asked for. The size is only a hint, since another program may
+    // change the file meanwhile.
+    const int nStart = strData.GetLength();
     const long long nSize = platform::RawFileSize(m_hFile);
-    if (nSize >= 0 && nSize < INT_MAX - 1 - strText.GetLength())
-        strText.Preallocate(strText.GetLength() + static_cast<int>(nSize) + 1);
-    m_buffer.resize(kBufferSize);
-    // A CR at the end of one piece may begin a CR LF that the next completes.
-    bool bCrHeld = false;
-    for (;;) {
-        const long nRead = platform::ReadRawFile(m_hFile, &m_buffer[0], static_cast<long>(kBufferSize));
+    const long long nLeft = static_cast<long long>(INT_MAX) - nStart - nRoom - 1;
+    const int nHinted = nStart + (nSize > 0 && nSize < nLeft ? static_cast<int>(nSize) : 0);
+    strData.Preallocate(nHinted + nRoom);
+    int nUsed = nStart;
+    for (char* const pData = strData.GetBuffer(nHinted); nUsed < nHinted;) {
+        const long nRead = platform::ReadRawFile(m_hFile, pData + nUsed, nHinted - nUsed);
         if (nRead <= 0) {
             m_bError = nRead < 0;
             break;
         }
-        const char* pBegin = m_buffer.data();
-        const char* pEnd = pBegin + nRead;
-        if (bCrHeld && *pBegin != '\n')
-            strText += '\r';
-        bCrHeld = pEnd[-1] == '\r';
-        AppendJoiningCrLf(strText, pBegin, bCrHeld ? pEnd - 1 : pEnd);
+        nUsed += static_cast<int>(nRead);
     }
-    if (bCrHeld)
-        strText += '\r';
-    m_buffer.clear();
+    strData.ReleaseBuffer(nUsed);
+    // Whatever came beyond the hint, piece by piece.
+    for (char piece[4096]; !m_bError;) {
+        const long nRead = platform::ReadRawFile(m_hFile, piece, sizeof piece);
+        if (nRead <= 0) {
+            m_bError = nRead < 0;
+            break;
+        }
+        if (nRead > INT_MAX - 1 - nRoom - strData.GetLength())
+            throw std::bad_alloc();
+        strData.Append(piece, static_cast<int>(nRead));
+    }
     return !m_bError;
+}
+
+bool CStdioFile::ReadLines(CString& strText, int nRoom)
+{
+    const int nStart = strText.GetLength();
+    const bool bRead = Read(strText, nRoom + 1);
+    const int nEnd = strText.GetLength();
+    strText.ReleaseBuffer(KeepLines(strText.GetBuffer(nEnd + 1), nStart, nEnd));
+    return bRead;
+}
+
+bool CStdioFile::Write(const CString& strData)
+{
+    return Put(strData.GetString(), static_cast<size_t>(strData.GetLength()));
 }
 
 bool CStdioFile::WriteString(const CString& strText)
@@ -90,30 +118,31 @@ bool CStdioFile::WriteString(const CString& strText)
     return true;
 }
 
-// The buffer keeps the size it got at the first write and is never grown: a
-// piece that does not fit even into an empty buffer goes to the file as it is.
+// Copies into the buffer, which goes to the file whenever it is full; a
+// piece larger than the whole buffer goes to the file as it is.
 bool CStdioFile::Put(const char* pData, size_t nCount)
 {
-    if (m_buffer.size() + nCount > kBufferSize && !FlushBuffer())
+    if (m_nBuffered + nCount > kBufferSize && !FlushBuffer())
         return false;
-    if (nCount <= kBufferSize) {
-        if (m_buffer.capacity() < kBufferSize)
-            m_buffer.reserve(kBufferSize);
-        m_buffer.append(pData, nCount);
-        return true;
+    if (nCount > kBufferSize) {
+        if (!platform::WriteRawFile(m_hFile, pData, static_cast<long>(nCount)))
+            m_bError = true;
+        return !m_bError;
     }
-    if (!platform::WriteRawFile(m_hFile, pData, static_cast<long>(nCount)))
-        m_bError = true;
-    return !m_bError;
+    if (!m_pBuffer)
+        m_pBuffer.reset(new char[kBufferSize]);
+    std::memcpy(m_pBuffer.get() + m_nBuffered, pData, nCount);
+    m_nBuffered += nCount;
+    return true;
 }
 
 bool CStdioFile::FlushBuffer()
 {
     if (m_bError)
         return false;
-    if (!m_buffer.empty() && !platform::WriteRawFile(m_hFile, m_buffer.data(), static_cast<long>(m_buffer.size())))
+    if (m_nBuffered > 0 && !platform::WriteRawFile(m_hFile, m_pBuffer.get(), static_cast<long>(m_nBuffered)))
         m_bError = true;
-    m_buffer.clear();
+    m_nBuffered = 0;
     return !m_bError;
 }
 
@@ -130,5 +159,5 @@ void CStdioFile::Close()
         FlushBuffer();
     platform::CloseRawFile(m_hFile);
     m_hFile = -1;
-    m_buffer.clear();
+    m_nBuffered = 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 // A file in text mode: CR LF on disk is one line feed in memory and every line
 // feed written becomes CR LF. Any other byte, NUL and 0x1A included, is data,
@@ -26,11 +27,18 @@ public:
     // After a failed Open: true when the file (or its folder) does not exist.
     bool WasMissing() const { return m_bMissing; }
 
-    // Appends everything from here to the end of the file, each CR LF turned
-    // into one line feed. False on a read error; what was read until then
-    // stays appended.
-    bool ReadToEnd(CString& strText);
+    // Appends the bytes from here to the end of the file as they are, with
+    // room for nRoom more behind them. False on a read error; what was read
+    // until then stays appended.
+    bool Read(CString& strData, int nRoom = 0);
+    // Appends the lines from here to the end of the file, each ended by one
+    // line feed (a last line without a line end gets one), leaving out the
+    // empty ones, with room for nRoom more characters behind them. False on a
+    // read error; what was read until then stays appended.
+    bool ReadLines(CString& strText, int nRoom = 0);
 
+    // The bytes as they are, and text with every line feed written as CR LF.
+    bool Write(const CString& strData);
     bool WriteString(const CString& strText);
     // Flushes our buffer and asks the system to put the data on the disk.
     bool Commit();
@@ -46,5 +54,6 @@ private:
     bool m_bMissing = false;
     bool m_bError = false;
     bool m_bWriting = false;
-    std::string m_buffer;
+    std::unique_ptr<char[]> m_pBuffer;
+    size_t m_nBuffered = 0;
 };

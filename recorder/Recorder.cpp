@@ -40,17 +40,6 @@ unsigned MillisecondsLeft(Clock::time_point deadline)
     return left > 0 ? static_cast<unsigned>(left) : 0;
 }
 
-bool AppendLine(const CString& strBatchPath, const CString& strLine)
-{
-    CString strBatch;
-    if (!g_reader.ReadIfPresent(strBatchPath, strBatch))
-        return false;
-    // Appended in place: the reader left room behind a long list, so the
-    // list is never copied.
-    strBatch += strLine;
-    return g_writer.WriteAll(strBatchPath, strBatch);
-}
-
 CString NotRecorded(const char* pszWhat, const CString& strPath, const char* pszWhy)
 {
     return CString("batchrecorder: the ") + pszWhat + " " + strPath + pszWhy + "; the request was not recorded";
@@ -82,7 +71,7 @@ CString RecordRequest(const CString& strFolder, const CString& strArgument, unsi
         CFolderLock lock;
         if (!lock.Lock(strFolder, kBatchListLock, MillisecondsLeft(deadline)))
             return NotRecorded("batch list", strBatchPath, " is kept locked by another program");
-        if (!RetryUntil(deadline, [&] { return AppendLine(strBatchPath, strLine); }))
+        if (!RetryUntil(deadline, [&] { return g_writer.AppendLine(strBatchPath, strLine); }))
             return NotRecorded("batch list", strBatchPath, " is in use or cannot be written");
         return CString();
     } catch (const std::bad_alloc&) {

@@ -3,9 +3,9 @@
 
 #include "Window.h"
 
-#include <fstream>
+#include <fcntl.h>
 #include <map>
-#include <string>
+#include <unistd.h>
 
 void CWinApp::Enable3dControls()
 {
@@ -21,10 +21,15 @@ CString AfxGetProgramPath()
     if (!headless::ProgramPath().IsEmpty())
         return headless::ProgramPath();
     // A real process: the first element of the vector it was started with.
-    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
-    std::string first;
-    std::getline(cmdline, first, '\0');
-    return CString(first);
+    // Read with a plain call: a file stream would first set up a locale,
+    // which costs a recording more than its own file work on a short list.
+    char text[4096];
+    const int fd = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
+    const ssize_t nRead = fd < 0 ? -1 : ::read(fd, text, sizeof text - 1);
+    if (fd >= 0)
+        ::close(fd);
+    text[nRead > 0 ? nRead : 0] = '\0';
+    return CString(text);
 }
 
 void AfxMessageBox(const CString& strText)

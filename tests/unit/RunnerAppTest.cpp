@@ -109,8 +109,9 @@ TEST_P(RunnerUnattended, RunsTheBatchClosesAndTellsHowItWent)
     EXPECT_EQ(nRun, c.statuses.size());
     for (const auto& run : headless::ProgramRuns())
         EXPECT_EQ(run.strArguments, "-ft -x");
-    if (!headless::ModalDialogs().empty())
+    if (!headless::ModalDialogs().empty()) {
         EXPECT_EQ(typed, "-ft -x");
+    }
     EXPECT_EQ(folder.Read("vandobatch.txt"), c.listAfter);
     EXPECT_EQ(folder.Read("vandobatch_failed.txt"), c.failedAfter);
 }

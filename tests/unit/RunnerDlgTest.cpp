@@ -94,8 +94,9 @@ TEST_F(Runner, WaitingCountFollowsTheList)
     std::vector<string> shownDuringRuns;
     duringRun = [&] {
         shownDuringRuns.push_back(Text(IDC_WAITING));
-        if (shownDuringRuns.size() == 1)
+        if (shownDuringRuns.size() == 1) {
             EXPECT_EQ(RecordRequest(folder.Dir(), "-new"), "");
+        }
     };
     headless::Open(dlg);
     EXPECT_EQ(Text(IDC_WAITING), "Waiting: 3") << "read when the dialog opens";

@@ -130,6 +130,40 @@ INSTANTIATE_TEST_SUITE_P(Texts, WriteAll, testing::Values(
     WriteCase{"LoneCrNulCtrlZ", Bytes("a\rb\0\x1a\n"), Bytes("a\rb\0\x1a\r\n")}
 ), [](const testing::TestParamInfo<WriteCase>& info) { return string(info.param.name); });
 
+struct AppendCase {
+    const char* name;
+    friend void PrintTo(const AppendCase& c, std::ostream* os) { *os << c.name; }
+    // The file before (none when absent), the line and the file after.
+    const char* before;
+    string line;
+    string after;
+};
+
+class AppendLine : public testing::TestWithParam<AppendCase> {};
+
+// Whether the list is tidy already or not, the result is the one of reading
+// it whole, adding the line and writing it all back.
+TEST_P(AppendLine, GivesWhatReadingAddingAndWritingGive)
+{
+    TempFolder folder;
+    if (GetParam().before)
+        folder.Write("f.txt", GetParam().before);
+    EXPECT_TRUE(g_writer.AppendLine(folder.Path("f.txt"), CString(GetParam().line)));
+    EXPECT_EQ(folder.Read("f.txt"), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AppendLine, testing::Values(
+    AppendCase{"Missing", nullptr, "n", "n"},
+    AppendCase{"Empty", "", "n", "n"},
+    AppendCase{"TidyWithoutFinalLineEnd", "a\r\nb", "n", "a\r\nb\r\nn"},
+    AppendCase{"TidyWithFinalLineEnd", "a\r\nb\r\n", "n", "a\r\nb\r\nn"},
+    AppendCase{"LoneCrsStay", "a\r\r\nb\r", "n\r", "a\r\r\nb\r\r\nn\r"},
+    AppendCase{"EmptyLinesGo", "a\r\n\r\n\nb", "n", "a\r\nb\r\nn"},
+    AppendCase{"LoneLineFeedsBecomeCrLf", "a\nb\n", "n", "a\r\nb\r\nn"},
+    AppendCase{"BackspacesBecomeSpaces", "a\bb\r\n", "n", "a b\r\nn"},
+    AppendCase{"LineWithALineFeed", "a\r\n", "n\nm", "a\r\nn\r\nm"}
+), [](const testing::TestParamInfo<AppendCase>& info) { return string(info.param.name); });
+
 TEST(WriteAllLarge, KeepsTheOrderAroundALineLongerThanTheBuffer)
 {
     TempFolder folder;
