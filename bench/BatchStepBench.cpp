@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -54,10 +56,54 @@ double Seconds(Clock::duration duration)
     return std::chrono::duration<double>(duration).count();
 }
 
+std::string ReadWhole(const std::string& path)
+{
+    std::string bytes;
+    const int fd = open(path.c_str(), O_RDONLY);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0)
+        std::abort();
+    bytes.resize_and_overwrite(static_cast<size_t>(st.st_size), [fd](char* p, size_t n) {
+        size_t nRead = 0;
+        for (ssize_t r; nRead < n && (r = read(fd, p + nRead, n - nRead)) > 0;)
+            nRead += static_cast<size_t>(r);
+        return nRead;
+    });
+    close(fd);
+    return bytes;
+}
+
+// Written as a list that must survive a crash is written: a new file beside
+// it, put on the disk, renamed over the old one.
+void WriteSafely(const std::string& path, const char* pData, size_t nSize)
+{
+    const std::string temp = path + ".floor.tmp";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || write(fd, pData, nSize) != static_cast<ssize_t>(nSize) || fsync(fd) != 0 || close(fd) != 0 ||
+        rename(temp.c_str(), path.c_str()) != 0)
+        std::abort();
+}
+
+// The least a batch step must do with the same files and the same command:
+// read the list, write vando.ini anew, start the command and wait, and write
+// the list back without its first line. It neither parses nor cleans.
+void FloorStep(const std::string& folder, const CString& strTool)
+{
+    const std::string list = ReadWhole(folder + "/vandobatch.txt");
+    const size_t nLineEnd = list.find('\n');
+    const std::string settings = ReadWhole(folder + "/vando.ini");
+    WriteSafely(folder + "/vando.ini", settings.data(), settings.size());
+    int nStatus = 0;
+    benchmark::DoNotOptimize(platform::RunProgram(strTool, "-ft", nStatus));
+    const size_t nRest = nLineEnd == std::string::npos ? list.size() : nLineEnd + 1;
+    WriteSafely(folder + "/vandobatch.txt", list.data() + nRest, list.size() - nRest);
+}
+
 // One batch step on the in-memory backend, with a real program that exits at
-// once in the tool's place, against starting that same command alone. Each
-// iteration lays the list anew and times both, one right after the other, so
-// that the step's own cost (step minus command) is measured under one load.
+// once in the tool's place, against the floor of a step doing the same file
+// work and starting the same command. Each iteration lays the files anew and
+// times both, one right after the other, so that both are measured under one
+// load.
 void BM_BatchStep(benchmark::State& state)
 {
     const auto nQueued = static_cast<int>(state.range(0));
@@ -75,30 +121,33 @@ void BM_BatchStep(benchmark::State& state)
     headless::Type(dlg, IDC_OPTION, "-ft");
     headless::Click(dlg, IDC_RUN_BATCH);
 
-    double commandSeconds = 0;
+    double floorSeconds = 0;
     double stepSeconds = 0;
     long nFaults = 0;
-    for (auto _ : state) {
+    const auto layFiles = [&] {
         WriteBytes(PathInFolder(strFolder, "vando.ini"), kSettings);
         WriteBytes(PathInFolder(strFolder, "vandobatch.txt"), list);
-        const Clock::time_point start = Clock::now();
-        int nStatus = 0;
-        benchmark::DoNotOptimize(platform::RunProgram(strTool, "-ft", nStatus));
+    };
+    for (auto _ : state) {
+        layFiles();
+        const Clock::time_point floorStart = Clock::now();
+        FloorStep(strFolder.Str(), strTool);
+        floorSeconds += Seconds(Clock::now() - floorStart);
+        layFiles();
         const long nFaultsBefore = PageFaults();
-        const Clock::time_point middle = Clock::now();
+        const Clock::time_point start = Clock::now();
         headless::Tick(dlg, ID_RUN_TIMER);
         const Clock::time_point end = Clock::now();
         nFaults += PageFaults() - nFaultsBefore;
-        commandSeconds += Seconds(middle - start);
-        stepSeconds += Seconds(end - middle);
-        state.SetIterationTime(Seconds(end - middle));
+        stepSeconds += Seconds(end - start);
+        state.SetIterationTime(Seconds(end - start));
         headless::ProgramRuns().clear();
     }
     if (!g_bRunning || headless::MessageBoxes().size() != 0)
         state.SkipWithError("the step did not run the request");
     const auto nRuns = static_cast<double>(state.iterations());
-    state.counters["command_ms"] = commandSeconds * 1000 / nRuns;
-    state.counters["overhead_ms"] = (stepSeconds - commandSeconds) * 1000 / nRuns;
+    state.counters["floor_ms"] = floorSeconds * 1000 / nRuns;
+    state.counters["to_floor"] = stepSeconds / floorSeconds;
     state.counters["page_faults"] = static_cast<double>(nFaults) / nRuns;
     headless::Reset();
 }

@@ -2,12 +2,16 @@
 
 #include "common/BatchLine.h"
 
-#include <algorithm>
+#include <cstring>
 
 int CountRequests(const CString& strBatch)
 {
-    const std::string& text = strBatch.Str();
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    int nCount = 0;
+    const char* const pEnd = strBatch.GetString() + strBatch.GetLength();
+    for (const char* p = strBatch.GetString();
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(pEnd - p)))); ++p)
+        ++nCount;
+    return nCount;
 }
 
 CString FirstRequest(const CString& strBatch)

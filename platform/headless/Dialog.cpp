@@ -105,7 +105,7 @@ void CDialog::UpdateWindow()
         return;
     ++m_hWnd->nUpdates;
     for (auto& control : m_hWnd->controls)
-        control.second->paintedRows = control.second->rows;
+        control.second->bRowsChanged = false;
 }
 
 bool CDialog::IsIconic() const

@@ -71,9 +71,9 @@ int UpdateCount(const CDialog& dlg)
     return WindowOf(dlg).nUpdates;
 }
 
-std::vector<std::vector<CString>> PaintedRows(const CDialog& dlg, int nID)
+bool RowsOnScreen(const CDialog& dlg, int nID)
 {
-    return WindowOf(dlg).Control(nID)->paintedRows;
+    return !WindowOf(dlg).Control(nID)->bRowsChanged;
 }
 
 int IconBackgroundErases(const CDialog& dlg)

@@ -102,8 +102,9 @@ std::vector<MenuItem> SystemMenuItems(const CDialog& dlg);
 HICON Icon(const CDialog& dlg, bool bBigIcon);
 // How often the dialog was repainted at once.
 int UpdateCount(const CDialog& dlg);
-// A list's rows as the last repaint put them on the screen.
-std::vector<std::vector<CString>> PaintedRows(const CDialog& dlg, int nID);
+// True when a list's rows are on the screen as they are: repainted since
+// they last changed.
+bool RowsOnScreen(const CDialog& dlg, int nID);
 int IconBackgroundErases(const CDialog& dlg);
 std::vector<IconDrawn> IconsDrawn(const CDialog& dlg);
 bool IsEnded(const CDialog& dlg);

@@ -23,6 +23,7 @@ int CListCtrl::InsertItem(int nItem, const CString& strText)
     std::vector<CString> row(std::max<size_t>(m_hWnd->columns.size(), 1));
     row[0] = strText;
     rows.insert(rows.begin() + nAt, row);
+    m_hWnd->bRowsChanged = true;
     return nAt;
 }
 
@@ -34,6 +35,7 @@ bool CListCtrl::SetItemText(int nItem, int nSubItem, const CString& strText)
     if (static_cast<size_t>(nSubItem) >= row.size())
         row.resize(static_cast<size_t>(nSubItem) + 1);
     row[static_cast<size_t>(nSubItem)] = strText;
+    m_hWnd->bRowsChanged = true;
     return true;
 }
 

@@ -21,8 +21,8 @@ struct HWND__ {
     std::map<int, std::unique_ptr<HWND__>> controls;
     std::vector<headless::ListColumn> columns;
     std::vector<std::vector<CString>> rows;
-    // The rows as the screen showed them at the last repaint.
-    std::vector<std::vector<CString>> paintedRows;
+    // Whether the rows have changed since the last repaint.
+    bool bRowsChanged = false;
     std::vector<headless::TimerSet> timers;
     HMENU__ systemMenu;
     HICON hBigIcon = nullptr;
@@ -32,8 +32,8 @@ struct HWND__ {
     std::vector<headless::IconDrawn> iconsDrawn;
     bool bIconic = false;
     bool bEnabled = true;
-    // 320 x 262 dialog units in an 8-point "MS Sans Serif".
-    CRect clientRect{0, 0, 480, 426};
+    // Set by a test that needs one.
+    CRect clientRect;
     bool bEnded = false;
     int nResult = 0;
 

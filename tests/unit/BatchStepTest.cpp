@@ -28,7 +28,8 @@ TEST_F(Runner, StepWritesTheSettingsRunsTheToolAndShortensTheList)
     EXPECT_EQ(headless::ProgramRuns()[0].strArguments, "-cj");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].ini, kIniWithA) << "vando.ini is written before the tool runs";
-    EXPECT_EQ(seen[0].paintedRows, (Rows{{"0", "2", "3", "1", ""}})) << "the row is on the screen before the tool runs";
+    EXPECT_EQ(seen[0].rows, (Rows{{"0", "2", "3", "1", ""}}));
+    EXPECT_TRUE(seen[0].bRowsOnScreen) << "the row is on the screen before the tool runs";
     EXPECT_EQ(seen[0].call, folder.Path("vando.exe").Str() + " -cj");
     EXPECT_EQ(seen[0].result, "");
 
@@ -38,7 +39,7 @@ TEST_F(Runner, StepWritesTheSettingsRunsTheToolAndShortensTheList)
     EXPECT_EQ(folder.Read("vando.ini"), kIniWithA);
     EXPECT_TRUE(folder.Exists("vandobatch.txt"));
     EXPECT_EQ(folder.Read("vandobatch.txt"), "");
-    EXPECT_EQ(PaintedRows(), ListRows()) << "the result is on the screen at once";
+    EXPECT_TRUE(RowsOnScreen()) << "the result is on the screen at once";
     EXPECT_EQ(g_nRun, 1);
     EXPECT_TRUE(g_bRunning);
     EXPECT_TRUE(MessageTexts().empty());
@@ -214,7 +215,7 @@ TEST_P(RunnerToolGone, StopsTheBatchAndKeepsTheRequestFirst)
     EXPECT_EQ(MessageTexts(), std::vector<string>{"The tool " + folder.Path("vando_original.exe").Str() +
                                               " could not be started! Batch stopped"});
     EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "not started"}}));
-    EXPECT_EQ(PaintedRows(), ListRows());
+    EXPECT_TRUE(RowsOnScreen());
     EXPECT_EQ(folder.Read("vandobatch.txt"), list);
     EXPECT_FALSE(g_bRunning);
     EXPECT_FALSE(headless::IsEnded(dlg));

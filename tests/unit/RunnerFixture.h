@@ -36,7 +36,7 @@ protected:
     struct ToolView {
         std::string ini;
         Rows rows;
-        Rows paintedRows;
+        bool bRowsOnScreen;
         std::string call;
         std::string result;
     };
@@ -48,7 +48,7 @@ protected:
         headless::SetStringResource(IDS_INFO_MENU, kInfoMenu);
         folder.Write("vando_original.exe", "the tool");
         headless::SetProgramHandler([this](const headless::ProgramRun&) {
-            seen.push_back({folder.Read("vando.ini"), ListRows(), PaintedRows(), Text(IDC_CALL), Text(IDC_RESULT)});
+            seen.push_back({folder.Read("vando.ini"), ListRows(), RowsOnScreen(), Text(IDC_CALL), Text(IDC_RESULT)});
             if (duringRun)
                 duringRun();
             return exitStatus;
@@ -72,7 +72,7 @@ protected:
         return rows;
     }
     Rows ListRows() const { return AsRows(headless::ListRows(dlg, IDC_RUN_LIST)); }
-    Rows PaintedRows() const { return AsRows(headless::PaintedRows(dlg, IDC_RUN_LIST)); }
+    bool RowsOnScreen() const { return headless::RowsOnScreen(dlg, IDC_RUN_LIST); }
     void Tick() { headless::Tick(dlg, ID_RUN_TIMER); }
 
     TempFolder folder;
