@@ -28,6 +28,21 @@ bool CTextReader::ReadIfPresent(const CString& strPath, CString& strText, int nR
     return true;
 }
 
+bool CTextReader::ReadFirstLine(const CString& strPath, CString& strLine) const
+{
+    strLine.Empty();
+    CStdioFile file;
+    if (!file.Open(strPath, CStdioFile::modeReadShared))
+        return file.WasMissing();
+    while (strLine.IsEmpty() && file.ReadString(strLine))
+        strLine = CleanLine(strLine);
+    if (file.Failed()) {
+        strLine.Empty();
+        return false;
+    }
+    return true;
+}
+
 CString CTextReader::CleanLine(const CString& strLine) const
 {
     CString strClean = strLine;

@@ -12,6 +12,10 @@ public:
     // exists and cannot be read right now (false). The text is left room for
     // nRoom more characters, for what the caller adds to it.
     bool ReadIfPresent(const CString& strPath, CString& strText, int nRoom = 0) const;
+    // The file's first line as ReadAll would give it, reading no further: the
+    // empty string when it has none. False when it is there but cannot be
+    // read.
+    bool ReadFirstLine(const CString& strPath, CString& strLine) const;
     // Backspaces become spaces and line feeds vanish; nothing is trimmed.
     CString CleanLine(const CString& strLine) const;
     // True when nobody else has the file open and it can be read.

@@ -64,7 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         // The runner takes the line it ran off the list it reads again.
         const std::string request = input.Piece();
         const std::string list = input.Rest();
-        FUZZ_EXPECT(FirstRequest(CString(list)).Find('\n') < 0);
         const CString strAfter = ListAfterRun(CString(list), CString(request));
         FUZZ_EXPECT(strAfter.GetLength() <= static_cast<int>(list.size()));
         if (strAfter.GetLength() >= 6 && request.find('\n') == std::string::npos) {

@@ -47,7 +47,6 @@ public:
     // skipped, so that a push never pulls the old texts back half-way.
     bool UpdateData(bool bSaveAndValidate = true);
 
-    unsigned GetTemplateId() const { return m_nIDTemplate; }
     HWND GetSafeHwnd() const { return m_hWnd; }
     HWND GetDlgItem(int nID) const;
     CString GetDlgItemText(int nID) const;

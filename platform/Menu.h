@@ -15,7 +15,6 @@ public:
     CMenu() = default;
     explicit CMenu(HMENU hMenu) : m_hMenu(hMenu) {}
 
-    HMENU GetSafeHmenu() const { return m_hMenu; }
     // Adds an item at the end; a separator takes neither id nor text.
     bool AppendMenu(MenuItemKind kind, unsigned nIDNewItem = 0, const CString& strNewItem = CString());
 

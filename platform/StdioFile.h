@@ -36,6 +36,10 @@ public:
     // empty ones, with room for nRoom more characters behind them. False on a
     // read error; what was read until then stays appended.
     bool ReadLines(CString& strText, int nRoom = 0);
+    // The next line, without its line end; false at the end of the file, or
+    // on a read error, which Failed then tells.
+    bool ReadString(CString& strLine);
+    bool Failed() const { return m_bError; }
 
     // The bytes as they are, and text with every line feed written as CR LF.
     bool Write(const CString& strData);
@@ -49,6 +53,7 @@ private:
     bool FlushBuffer();
 
     static constexpr size_t kBufferSize = 64 * 1024;
+    static constexpr size_t kReadAheadSize = 4 * 1024;
 
     std::intptr_t m_hFile = -1;
     bool m_bMissing = false;
@@ -56,4 +61,8 @@ private:
     bool m_bWriting = false;
     std::unique_ptr<char[]> m_pBuffer;
     size_t m_nBuffered = 0;
+    // What ReadString has read ahead and not handed out yet.
+    std::unique_ptr<char[]> m_pReadAhead;
+    size_t m_nReadPos = 0;
+    size_t m_nReadEnd = 0;
 };

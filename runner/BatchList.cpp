@@ -14,12 +14,6 @@ int CountRequests(const CString& strBatch)
     return nCount;
 }
 
-CString FirstRequest(const CString& strBatch)
-{
-    const int end = strBatch.Find('\n');
-    return end < 0 ? strBatch : strBatch.Left(end);
-}
-
 CString ListAfterRun(CString strList, const CString& strRequest)
 {
     const std::string& list = strList.Str();

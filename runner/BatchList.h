@@ -5,9 +5,6 @@
 // The number of requests a batch text as read holds: one per line.
 int CountRequests(const CString& strBatch);
 
-// The batch text's first line, without its line feed.
-CString FirstRequest(const CString& strBatch);
-
 // The batch list once a request has been run: the first line equal to the
 // request is taken off, and what is left is dropped when it is too short to
 // hold a request. Lines others added meanwhile stay.

@@ -10,18 +10,13 @@
 
 TakeResult TakeFirstRequest(const CString& strFolder, unsigned nLockTimeoutMs, CString& strRequest)
 {
-    CString strBatch;
-    {
-        CFolderLock lock;
-        if (!lock.Lock(strFolder, kBatchListLock, nLockTimeoutMs))
-            return TakeResult::locked;
-        if (!g_reader.ReadIfPresent(PathInFolder(strFolder, kBatchListFile), strBatch))
-            return TakeResult::unreadable;
-    }
-    if (strBatch.IsEmpty())
-        return TakeResult::empty;
-    strRequest = FirstRequest(strBatch);
-    return TakeResult::request;
+    CFolderLock lock;
+    if (!lock.Lock(strFolder, kBatchListLock, nLockTimeoutMs))
+        return TakeResult::locked;
+    // Only the first request is wanted, however long the list.
+    if (!g_reader.ReadFirstLine(PathInFolder(strFolder, kBatchListFile), strRequest))
+        return TakeResult::unreadable;
+    return strRequest.IsEmpty() ? TakeResult::empty : TakeResult::request;
 }
 
 SettingsForRequest StoreRequestInSettings(const CString& strSettingsPath, CString& strLine)

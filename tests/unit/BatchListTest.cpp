@@ -40,11 +40,4 @@ INSTANTIATE_TEST_SUITE_P(Lists, ListAfterRun, testing::Values(
                  "xy\nB;1;2;3;4;5;\n"}
 ), [](const testing::TestParamInfo<AfterRunCase>& info) { return std::string(info.param.name); });
 
-TEST(FirstRequest, IsTheTextBeforeTheFirstLineFeed)
-{
-    EXPECT_EQ(FirstRequest("A;1\nB;2\n"), "A;1");
-    EXPECT_EQ(FirstRequest("A;1"), "A;1");
-    EXPECT_EQ(FirstRequest("\nB"), "");
-}
-
 } // namespace

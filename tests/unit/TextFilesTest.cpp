@@ -51,6 +51,9 @@ TEST_P(ReadAll, GivesTheCleanedNonEmptyLines)
     TempFolder folder;
     folder.Write("f.txt", GetParam().onDisk);
     EXPECT_EQ(g_reader.ReadAll(folder.Path("f.txt")).Str(), GetParam().text);
+    CString strFirst = "stale";
+    EXPECT_TRUE(g_reader.ReadFirstLine(folder.Path("f.txt"), strFirst));
+    EXPECT_EQ(strFirst.Str(), GetParam().text.substr(0, GetParam().text.find('\n'))) << "the first of those lines";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadAll, testing::Values(
@@ -66,25 +69,31 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadAll, testing::Values(
     ReadCase{"EightBit", "scenery_name=M\xe4rz\r\n", "scenery_name=M\xe4rz\n"}
 ), [](const testing::TestParamInfo<ReadCase>& info) { return string(info.param.name); });
 
+// The first line is read piece by piece, in pieces of a power of two: a CR LF
+// straddling two of them must still be one line end, and a CR ending one but
+// followed by no LF stays in its line.
 TEST(ReadAllLarge, JoinsALineLongerThanAnyBufferAndKeepsCrLfAcrossPieces)
 {
     TempFolder folder;
-    // A CR LF straddling the reader's 64 KiB pieces must still be one line end.
     const string longLine(64 * 1024 - 1, 'x');
     const string tail(3 * 1024 * 1024, 'y');
     folder.Write("f.txt", longLine + "\r\n" + tail + "\r\nz");
     EXPECT_EQ(g_reader.ReadAll(folder.Path("f.txt")).Str(), longLine + "\n" + tail + "\nz\n");
+    CString strFirst;
+    EXPECT_TRUE(g_reader.ReadFirstLine(folder.Path("f.txt"), strFirst));
+    EXPECT_EQ(strFirst.Str(), longLine);
 }
 
 TEST(ReadAllLarge, KeepsALoneCrThatEndsAPiece)
 {
     TempFolder folder;
-    // The first piece ends in a CR that no LF follows; the second piece, and
-    // the file, end in a CR too.
     const string first(64 * 1024 - 1, 'x');
     const string second(64 * 1024 - 4, 'z');
     folder.Write("f.txt", first + "\ry\r\n" + second + "\r");
     EXPECT_EQ(g_reader.ReadAll(folder.Path("f.txt")).Str(), first + "\ry\n" + second + "\r\n");
+    CString strFirst;
+    EXPECT_TRUE(g_reader.ReadFirstLine(folder.Path("f.txt"), strFirst));
+    EXPECT_EQ(strFirst.Str(), first + "\ry");
 }
 
 TEST(ReadIfPresent, TellsAMissingFileFromOneThatCannotBeRead)
@@ -93,8 +102,11 @@ TEST(ReadIfPresent, TellsAMissingFileFromOneThatCannotBeRead)
     CString text = "stale";
     EXPECT_TRUE(g_reader.ReadIfPresent(folder.Path("missing.txt"), text));
     EXPECT_TRUE(text.IsEmpty());
+    EXPECT_TRUE(g_reader.ReadFirstLine(folder.Path("missing.txt"), text));
+    EXPECT_TRUE(text.IsEmpty());
     std::filesystem::create_directory(folder.Dir().Str() + "/dir.txt");
     EXPECT_FALSE(g_reader.ReadIfPresent(folder.Path("dir.txt"), text));
+    EXPECT_FALSE(g_reader.ReadFirstLine(folder.Path("dir.txt"), text));
     EXPECT_TRUE(g_reader.ReadAll(folder.Path("dir.txt")).IsEmpty());
 }
 
