@@ -1,5 +1,7 @@
 #include "../Process.h"
 
+#include "WideText.h"
+
 #include <windows.h>
 
 #include <cstdlib>
@@ -13,7 +15,7 @@ constexpr int kCommandNotFound = 9009;
 
 bool IsFile(const CString& strPath)
 {
-    const DWORD dwAttributes = ::GetFileAttributesA(strPath.GetString());
+    const DWORD dwAttributes = ::GetFileAttributesW(WidePath(strPath).c_str());
     return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -33,9 +35,11 @@ bool RunProgram(const CString& strProgram, const CString& strArguments, int& nSt
 
 CString ModuleFileName()
 {
-    char path[MAX_PATH * 4];
-    const DWORD n = ::GetModuleFileNameA(nullptr, path, sizeof path);
-    return n > 0 && n < sizeof path ? CString(path, static_cast<int>(n)) : CString();
+    // The call cuts a path that does not fit and then returns the buffer's
+    // size; the system's paths are never longer than this.
+    std::wstring path(32768, L'\0');
+    const DWORD n = ::GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+    return n > 0 && n < path.size() ? SystemText(path.data(), static_cast<int>(n)) : CString();
 }
 
 unsigned long CurrentProcessId()
