@@ -11,12 +11,15 @@
  *                 its bare file name, as a shell may when it starts a
  *                 program by name from its folder
  *   find          wait for the runner's dialog
+ *   find=FOLDER   wait for the dialog of the runner started from FOLDER
  *   type=TEXT     put TEXT into the option box, as typing does
  *   click=ID      click the dialog's button ID
  *   waitrows=N    wait until the list has N rows and the last one a result
  *   rows          ["rows", [[run, long, lat, zoom, result], ...]]
  *   labels        ["labels", result label, call label]
  *   box           wait for a message box: ["box", its message]
+ *   lonebox       wait for a message box of a runner without a dialog (one
+ *                 that closes at its start): ["box", its message]
  *   ok            press OK in that message box; wait until it has closed
  *   info          open the info box by its system menu command, print
  *                 ["info", caption, [[class, id, text], ...]], press OK
@@ -92,9 +95,13 @@ std::string Start(Session&, const std::wstring& value)
     return std::string();
 }
 
-std::string Find(Session& s, const std::wstring&)
+std::string Find(Session& s, const std::wstring& value)
 {
-    return NeedDialog(s);
+    if (value.empty())
+        return NeedDialog(s);
+    if (!WaitFor([&] { return (s.hDialog = FindRunnerDialog(value)) != nullptr; }, s.dwTimeoutMs))
+        return "no runner's dialog of that folder appeared";
+    return std::string();
 }
 
 std::string Type(Session& s, const std::wstring& value)
@@ -172,6 +179,15 @@ std::string Labels(Session& s, const std::wstring&)
     return std::string();
 }
 
+std::string PrintBox(Session& s)
+{
+    std::wstring text;
+    if (!WaitFor([&] { return TryTextOf(::GetDlgItem(s.hBox, kMessageTextId), text); }, s.dwTimeoutMs))
+        return "the message box could not be read";
+    json::PrintLine(json::Array({json::String(L"box"), json::String(text)}));
+    return std::string();
+}
+
 std::string Box(Session& s, const std::wstring&)
 {
     std::string error = NeedDialog(s);
@@ -179,11 +195,14 @@ std::string Box(Session& s, const std::wstring&)
         return error;
     if (!WaitFor([&] { return (s.hBox = FindSecondDialog(s.hDialog, true)) != nullptr; }, s.dwTimeoutMs))
         return "no message box appeared";
-    std::wstring text;
-    if (!WaitFor([&] { return TryTextOf(::GetDlgItem(s.hBox, kMessageTextId), text); }, s.dwTimeoutMs))
-        return "the message box could not be read";
-    json::PrintLine(json::Array({json::String(L"box"), json::String(text)}));
-    return std::string();
+    return PrintBox(s);
+}
+
+std::string LoneBox(Session& s, const std::wstring&)
+{
+    if (!WaitFor([&] { return (s.hBox = FindLoneMessageBox()) != nullptr; }, s.dwTimeoutMs))
+        return "no message box of a runner without a dialog appeared";
+    return PrintBox(s);
 }
 
 std::string PressOk(HWND hWnd, DWORD dwTimeoutMs)
@@ -264,8 +283,8 @@ struct StepEntry {
 
 const StepEntry kSteps[] = {
     {L"timeout", Timeout}, {L"start", Start}, {L"find", Find}, {L"type", Type}, {L"click", Click},
-    {L"waitrows", WaitRows}, {L"rows", ReadRows}, {L"labels", Labels}, {L"box", Box}, {L"ok", Ok},
-    {L"info", Info}, {L"rect", Rect}, {L"close", Close}, {L"gone", Gone},
+    {L"waitrows", WaitRows}, {L"rows", ReadRows}, {L"labels", Labels}, {L"box", Box}, {L"lonebox", LoneBox},
+    {L"ok", Ok}, {L"info", Info}, {L"rect", Rect}, {L"close", Close}, {L"gone", Gone},
 };
 
 std::string RunStep(Session& s, const std::wstring& arg)
