@@ -4,13 +4,13 @@
 #include "common/Globals.h"
 #include "common/FileNames.h"
 #include "common/ProgramFolder.h"
+#include "platform/ErrorLine.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderLock.h"
 #include "platform/Process.h"
 #include "platform/WinApp.h"
 
 #include <chrono>
-#include <cstdio>
 #include <new>
 
 namespace {
@@ -83,12 +83,12 @@ CString RecordRequest(const CString& strFolder, const CString& strArgument, unsi
 int RecorderMain(int argc, char* argv[], unsigned nWaitMs)
 {
     if (!AfxWinInit()) {
-        std::fputs("Fatal Error: MFC initialization failed\n", stderr);
+        platform::WriteErrorLine("Fatal Error: MFC initialization failed");
         return kExitStatus;
     }
     g_strDir = ProgramFolder(AfxGetProgramPath());
     const CString strError = RecordRequest(g_strDir, argc > 1 ? argv[1] : "", nWaitMs);
     if (!strError.IsEmpty())
-        std::fprintf(stderr, "%s\n", strError.GetString());
+        platform::WriteErrorLine(strError);
     return kExitStatus;
 }

@@ -15,6 +15,7 @@
 #include <windows.h>
 #include <stdlib.h>
 #include <string.h>
+#include <wchar.h>
 
 #define MAX_TEXT 65536
 #define WAIT_LIMIT_MS (5 * 60 * 1000)
@@ -25,32 +26,34 @@ static const char* const g_aszKeys[] = {
     "hi_res_textures_threshold_radius_m=", "low_res_textures_threshold_radius_m=",
 };
 
-static char g_szFolder[MAX_PATH * 4];
+/* Paths are wide: the folder's name need not fit the code page. */
+static WCHAR g_wszFolder[MAX_PATH * 4];
 static char g_szSettings[MAX_TEXT + 1];
 
-static void PathInFolder(char* pszPath, size_t nSize, const char* pszName)
+static void PathInFolder(WCHAR* pwszPath, size_t nSize, const WCHAR* pwszName)
 {
-    lstrcpynA(pszPath, g_szFolder, (int)nSize);
-    if (strlen(pszPath) + 1 + strlen(pszName) < nSize) {
-        strcat(pszPath, "\\");
-        strcat(pszPath, pszName);
+    lstrcpynW(pwszPath, g_wszFolder, (int)nSize);
+    if (wcslen(pwszPath) + 1 + wcslen(pwszName) < nSize) {
+        wcscat(pwszPath, L"\\");
+        wcscat(pwszPath, pwszName);
     }
 }
 
 static void FindOwnFolder(void)
 {
-    DWORD n = GetModuleFileNameA(NULL, g_szFolder, sizeof g_szFolder);
-    g_szFolder[n < sizeof g_szFolder ? n : 0] = '\0';
-    char* pSep = strrchr(g_szFolder, '\\');
+    const DWORD nSize = sizeof g_wszFolder / sizeof g_wszFolder[0];
+    DWORD n = GetModuleFileNameW(NULL, g_wszFolder, nSize);
+    g_wszFolder[n < nSize ? n : 0] = L'\0';
+    WCHAR* pSep = wcsrchr(g_wszFolder, L'\\');
     if (pSep)
-        *pSep = '\0';
+        *pSep = L'\0';
 }
 
 static void ReadSettings(void)
 {
-    char szPath[MAX_PATH * 4];
-    PathInFolder(szPath, sizeof szPath, "vando.ini");
-    HANDLE h = CreateFileA(szPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+    WCHAR wszPath[MAX_PATH * 4];
+    PathInFolder(wszPath, sizeof wszPath / sizeof wszPath[0], L"vando.ini");
+    HANDLE h = CreateFileW(wszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     DWORD dwRead = 0;
     if (h != INVALID_HANDLE_VALUE) {
@@ -104,19 +107,22 @@ static BOOL OwnSetting(const char* pszName, char* pszValue, size_t nSize)
     return FindSetting(szKey, pszValue, nSize);
 }
 
-static const char* CommandLineTail(void)
+/* The command line after the program's name, in the code page like the rest
+ * of the record. */
+static void CommandLineTail(char* pszTail, size_t nSize)
 {
-    const char* p = GetCommandLineA();
-    if (*p == '"') {
-        const char* pClose = strchr(p + 1, '"');
-        p = pClose ? pClose + 1 : p + strlen(p);
+    const WCHAR* p = GetCommandLineW();
+    if (*p == L'"') {
+        const WCHAR* pClose = wcschr(p + 1, L'"');
+        p = pClose ? pClose + 1 : p + wcslen(p);
     } else {
-        while (*p && *p != ' ' && *p != '\t')
+        while (*p && *p != L' ' && *p != L'\t')
             ++p;
     }
-    while (*p == ' ' || *p == '\t')
+    while (*p == L' ' || *p == L'\t')
         ++p;
-    return p;
+    const int n = WideCharToMultiByte(CP_ACP, 0, p, -1, pszTail, (int)nSize, NULL, NULL);
+    pszTail[n > 0 ? n - 1 : 0] = '\0';
 }
 
 static void Append(char* pszRecord, size_t nSize, const char* pszKey, const char* pszValue)
@@ -134,16 +140,17 @@ static void WriteRecord(void)
     char szValue[MAX_TEXT];
     size_t i;
     szRecord[0] = '\0';
-    Append(szRecord, sizeof szRecord, "args=", CommandLineTail());
+    CommandLineTail(szValue, sizeof szValue);
+    Append(szRecord, sizeof szRecord, "args=", szValue);
     for (i = 0; i < sizeof g_aszKeys / sizeof g_aszKeys[0]; ++i) {
         if (FindSetting(g_aszKeys[i], szValue, sizeof szValue))
             Append(szRecord, sizeof szRecord, g_aszKeys[i], szValue);
     }
     strcat(szRecord, "\n");
 
-    char szPath[MAX_PATH * 4];
-    PathInFolder(szPath, sizeof szPath, "standin_runs.txt");
-    HANDLE h = CreateFileA(szPath, FILE_APPEND_DATA, FILE_SHARE_READ, NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    WCHAR wszPath[MAX_PATH * 4];
+    PathInFolder(wszPath, sizeof wszPath / sizeof wszPath[0], L"standin_runs.txt");
+    HANDLE h = CreateFileW(wszPath, FILE_APPEND_DATA, FILE_SHARE_READ, NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE)
         return;
     DWORD dwWritten;
@@ -154,13 +161,15 @@ static void WriteRecord(void)
 static void WaitForGate(void)
 {
     char szName[MAX_PATH];
-    char szPath[MAX_PATH * 4];
+    WCHAR wszName[MAX_PATH];
+    WCHAR wszPath[MAX_PATH * 4];
     DWORD dwWaited;
-    if (!OwnSetting("standin_wait_for", szName, sizeof szName) || !szName[0])
+    if (!OwnSetting("standin_wait_for", szName, sizeof szName) || !szName[0] ||
+        !MultiByteToWideChar(CP_ACP, 0, szName, -1, wszName, MAX_PATH))
         return;
-    PathInFolder(szPath, sizeof szPath, szName);
+    PathInFolder(wszPath, sizeof wszPath / sizeof wszPath[0], wszName);
     for (dwWaited = 0; dwWaited < WAIT_LIMIT_MS; dwWaited += WAIT_STEP_MS) {
-        if (GetFileAttributesA(szPath) != INVALID_FILE_ATTRIBUTES)
+        if (GetFileAttributesW(wszPath) != INVALID_FILE_ATTRIBUTES)
             return;
         Sleep(WAIT_STEP_MS);
     }

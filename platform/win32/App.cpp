@@ -1,9 +1,10 @@
 #include "../Resources.h"
 #include "../WinApp.h"
 
+#include "WideText.h"
 #include "Windows.h"
 
-#include <cstdlib>
+#include <shellapi.h>
 
 void CWinApp::Enable3dControls()
 {
@@ -13,32 +14,54 @@ void CWinApp::Enable3dControls()
     ::InitCommonControlsEx(&controls);
 }
 
-std::vector<CString> AfxGetArguments()
+namespace {
+
+// The wide argument vector, split by the system's own rules: the C run
+// time's vectors hold the code page's bytes, in which a folder's name may
+// have lost characters, and its wide one is not filled for a program whose
+// entry point is the narrow one.
+std::vector<CString> WideArguments()
 {
     std::vector<CString> arguments;
-    for (int i = 1; i < __argc && __argv; ++i)
-        arguments.emplace_back(__argv[i]);
+    int argc = 0;
+    wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+    if (!argv)
+        return arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(SystemText(argv[i], lstrlenW(argv[i])));
+    ::LocalFree(argv);
+    return arguments;
+}
+
+} // namespace
+
+std::vector<CString> AfxGetArguments()
+{
+    std::vector<CString> arguments = WideArguments();
+    if (!arguments.empty())
+        arguments.erase(arguments.begin());
     return arguments;
 }
 
 CString AfxGetProgramPath()
 {
-    return __argc > 0 && __argv && __argv[0] ? CString(__argv[0]) : CString();
+    const std::vector<CString> arguments = WideArguments();
+    return arguments.empty() ? CString() : arguments.front();
 }
 
 void AfxMessageBox(const CString& strText)
 {
-    ::MessageBoxA(nullptr, strText.GetString(), AfxGetAppTitle().GetString(), MB_OK);
+    ::MessageBoxW(nullptr, WideText(strText).c_str(), WideText(AfxGetAppTitle()).c_str(), MB_OK);
 }
 
 CString AfxLoadString(unsigned nID)
 {
-    char text[4096];
-    const int nLength = ::LoadStringA(::GetModuleHandleA(nullptr), nID, text, sizeof text);
-    return CString(text, nLength);
+    wchar_t text[4096];
+    const int nLength = ::LoadStringW(::GetModuleHandleW(nullptr), nID, text, sizeof text / sizeof text[0]);
+    return SystemText(text, nLength);
 }
 
 HICON AfxLoadIcon(unsigned nID)
 {
-    return ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(nID));
+    return ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(nID));
 }

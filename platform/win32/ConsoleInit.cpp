@@ -4,5 +4,5 @@
 
 bool AfxWinInit()
 {
-    return AfxGetApp() != nullptr && ::GetModuleHandleA(nullptr) != nullptr && ::GetCommandLineA() != nullptr;
+    return AfxGetApp() != nullptr && ::GetModuleHandleW(nullptr) != nullptr && ::GetCommandLineW() != nullptr;
 }

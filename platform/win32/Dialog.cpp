@@ -1,6 +1,7 @@
 #include "../Dialog.h"
 
 #include "../WinApp.h"
+#include "WideText.h"
 #include "Windows.h"
 
 #include <string>
@@ -12,13 +13,13 @@ namespace {
 // The system's own words for an error, without the line end it adds.
 CString SystemErrorText(DWORD dwError)
 {
-    char text[512];
-    DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, 0, text,
-                               sizeof text, nullptr);
-    while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == ' '))
+    wchar_t text[512];
+    DWORD n = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, 0, text,
+                               sizeof text / sizeof text[0], nullptr);
+    while (n > 0 && (text[n - 1] == L'\n' || text[n - 1] == L'\r' || text[n - 1] == L' '))
         --n;
     if (n > 0)
-        return CString(text, static_cast<int>(n));
+        return SystemText(text, static_cast<int>(n));
     char code[32];
     wsprintfA(code, "error %lu", dwError);
     return code;
@@ -35,10 +36,10 @@ struct DialogWindow {
 INT_PTR CALLBACK DialogWindow::Procedure(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     if (uMsg == WM_INITDIALOG) {
-        ::SetWindowLongPtrA(hWnd, DWLP_USER, lParam);
+        ::SetWindowLongPtrW(hWnd, DWLP_USER, lParam);
         reinterpret_cast<CDialog*>(lParam)->m_hWnd = hWnd;
     }
-    CDialog* pDlg = reinterpret_cast<CDialog*>(::GetWindowLongPtrA(hWnd, DWLP_USER));
+    CDialog* pDlg = reinterpret_cast<CDialog*>(::GetWindowLongPtrW(hWnd, DWLP_USER));
     if (!pDlg)
         return FALSE;
     std::intptr_t nResult = 0;
@@ -58,7 +59,7 @@ INT_PTR CALLBACK DialogWindow::Procedure(HWND hWnd, UINT uMsg, WPARAM wParam, LP
         // One of the messages whose result a dialog procedure returns itself.
         return pDlg->Dispatch(DialogEvent::queryDragIcon, 0, 0, nResult) ? nResult : FALSE;
     case WM_NCDESTROY:
-        ::SetWindowLongPtrA(hWnd, DWLP_USER, 0);
+        ::SetWindowLongPtrW(hWnd, DWLP_USER, 0);
         pDlg->m_hWnd = nullptr;
         return FALSE;
     }
@@ -68,7 +69,8 @@ INT_PTR CALLBACK DialogWindow::Procedure(HWND hWnd, UINT uMsg, WPARAM wParam, LP
 int CDialog::RunModal(HWND hOwner)
 {
     ::SetLastError(ERROR_SUCCESS);
-    const INT_PTR nResult = ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_nIDTemplate), hOwner,
+    // A Unicode dialog: its controls hold any folder's name.
+    const INT_PTR nResult = ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_nIDTemplate), hOwner,
                                               DialogWindow::Procedure, reinterpret_cast<LPARAM>(this));
     m_strCreationError = nResult == -1 ? SystemErrorText(::GetLastError()) : CString();
     return static_cast<int>(nResult);
@@ -93,17 +95,16 @@ HWND CDialog::GetDlgItem(int nID) const
 CString CDialog::GetDlgItemText(int nID) const
 {
     const HWND hControl = ::GetDlgItem(m_hWnd, nID);
-    const int nLength = hControl ? ::GetWindowTextLengthA(hControl) : 0;
+    const int nLength = hControl ? ::GetWindowTextLengthW(hControl) : 0;
     if (nLength <= 0)
         return CString();
-    std::string text(static_cast<size_t>(nLength) + 1, '\0');
-    text.resize(static_cast<size_t>(::GetWindowTextA(hControl, &text[0], nLength + 1)));
-    return CString(std::move(text));
+    std::wstring text(static_cast<size_t>(nLength) + 1, L'\0');
+    return SystemText(text.data(), ::GetWindowTextW(hControl, &text[0], nLength + 1));
 }
 
 void CDialog::SetDlgItemText(int nID, const CString& strText)
 {
-    ::SetDlgItemTextA(m_hWnd, nID, strText.GetString());
+    ::SetDlgItemTextW(m_hWnd, nID, WideText(strText).c_str());
 }
 
 void CDialog::EnableDlgItem(int nID, bool bEnable)
@@ -127,7 +128,7 @@ CMenu* CDialog::GetSystemMenu()
 
 void CDialog::SetIcon(HICON hIcon, bool bBigIcon)
 {
-    ::SendMessageA(m_hWnd, WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon));
+    ::SendMessageW(m_hWnd, WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon));
 }
 
 void CDialog::UpdateWindow()
@@ -149,5 +150,5 @@ CRect CDialog::GetClientRect() const
 
 void CDialog::ShowMessage(const CString& strText)
 {
-    ::MessageBoxA(m_hWnd, strText.GetString(), AfxGetAppTitle().GetString(), MB_OK);
+    ::MessageBoxW(m_hWnd, WideText(strText).c_str(), WideText(AfxGetAppTitle()).c_str(), MB_OK);
 }

@@ -1,5 +1,7 @@
 #include "../FileSystem.h"
 
+#include "WideText.h"
+
 #include <windows.h>
 
 namespace platform {
@@ -8,7 +10,9 @@ const char kPathSeparator = '\\';
 
 bool PathFits(const CString& strPath)
 {
-    return strPath.GetLength() < MAX_PATH;
+    // The limit counts the system's UTF-16 units, not our bytes: a folder
+    // named in Cyrillic takes two bytes a character and still fits.
+    return WideText(strPath).size() < MAX_PATH;
 }
 
 namespace {
@@ -43,7 +47,7 @@ OpenStatus OpenRawFile(const CString& strPath, RawOpen mode, std::intptr_t& hFil
         dwCreation = CREATE_ALWAYS;
         break;
     }
-    const HANDLE h = ::CreateFileA(strPath.GetString(), dwAccess, dwShare, nullptr, dwCreation,
+    const HANDLE h = ::CreateFileW(WidePath(strPath).c_str(), dwAccess, dwShare, nullptr, dwCreation,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return IsMissingError(::GetLastError()) ? OpenStatus::missing : OpenStatus::failed;
@@ -91,7 +95,9 @@ bool ReplaceByFile(const CString& strSource, const CString& strTarget)
 {
     // Windows refuses to replace a read-only file; Wine, run as root, does
     // not, so the attribute is asked first.
-    const DWORD dwAttributes = ::GetFileAttributesA(strTarget.GetString());
+    const std::wstring source = WidePath(strSource);
+    const std::wstring target = WidePath(strTarget);
+    const DWORD dwAttributes = ::GetFileAttributesW(target.c_str());
     if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY)) {
         ::SetLastError(ERROR_ACCESS_DENIED);
         return false;
@@ -102,8 +108,7 @@ bool ReplaceByFile(const CString& strSource, const CString& strTarget)
     constexpr DWORD kRetryMs = 500;
     constexpr DWORD kStepMs = 10;
     for (DWORD waited = 0;; waited += kStepMs) {
-        if (::MoveFileExA(strSource.GetString(), strTarget.GetString(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return true;
         const DWORD dwError = ::GetLastError();
         if ((dwError != ERROR_ACCESS_DENIED && dwError != ERROR_SHARING_VIOLATION) || waited >= kRetryMs)
@@ -114,12 +119,12 @@ bool ReplaceByFile(const CString& strSource, const CString& strTarget)
 
 bool RemoveFile(const CString& strPath)
 {
-    return ::DeleteFileA(strPath.GetString()) != 0;
+    return ::DeleteFileW(WidePath(strPath).c_str()) != 0;
 }
 
 bool PathExists(const CString& strPath)
 {
-    return ::GetFileAttributesA(strPath.GetString()) != INVALID_FILE_ATTRIBUTES;
+    return ::GetFileAttributesW(WidePath(strPath).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 } // namespace platform

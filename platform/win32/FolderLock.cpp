@@ -1,46 +1,49 @@
 #include "../FolderLock.h"
 
 #include "FolderLockName.h"
+#include "WideText.h"
 
 #include <windows.h>
 
 #include <sddl.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
 // The same folder may be named in several spellings (case, short names), so
 // the mutex name is derived from its canonical long form.
-CString CanonicalFolder(const CString& strFolder)
+std::wstring CanonicalFolder(const CString& strFolder)
 {
-    char full[MAX_PATH * 4];
-    DWORD n = ::GetFullPathNameA(strFolder.GetString(), sizeof full, full, nullptr);
-    if (n == 0 || n >= sizeof full)
-        return strFolder;
-    char longPath[MAX_PATH * 4];
-    n = ::GetLongPathNameA(full, longPath, sizeof longPath);
-    CString strCanonical = (n > 0 && n < sizeof longPath) ? CString(longPath) : CString(full);
-    std::string s = strCanonical.Str();
+    const std::wstring folder = WideText(strFolder);
+    const std::wstring full =
+        WideResult([&](wchar_t* p, DWORD n) { return ::GetFullPathNameW(folder.c_str(), n, p, nullptr); });
+    if (full.empty())
+        return folder;
+    std::wstring canonical = WideResult([&](wchar_t* p, DWORD n) { return ::GetLongPathNameW(full.c_str(), p, n); });
+    if (canonical.empty())
+        canonical = full;
     // Upper case through the kernel's own library: the user-interface
     // library that CharUpperBuff lives in took longer to load than the
     // recorder's whole file work. The invariant locale gives every program
     // and every user the same name.
-    if (!s.empty())
-        ::LCMapStringA(LOCALE_INVARIANT, LCMAP_UPPERCASE, s.data(), static_cast<int>(s.size()), &s[0],
-                       static_cast<int>(s.size()));
-    while (s.size() > 3 && s.back() == '\\')
-        s.pop_back();
-    return CString(s);
+    ::LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, canonical.data(), static_cast<int>(canonical.size()),
+                   &canonical[0], static_cast<int>(canonical.size()));
+    while (canonical.size() > 3 && canonical.back() == L'\\')
+        canonical.pop_back();
+    return canonical;
 }
 
 } // namespace
 
 CString FolderLockName(const CString& strFolder, const char* pszName)
 {
-    // Held in a named string: a loop over the text of a temporary would read
-    // freed memory, and two programs could then miss each other's lock.
-    const CString strCanonical = CanonicalFolder(strFolder);
+    // Hashed as UTF-8, so that a folder named in ASCII keeps the name that
+    // programs hashing its code-page bytes gave it. Held in a named string:
+    // a loop over the text of a temporary would read freed memory, and two
+    // programs could then miss each other's lock.
+    const CString strCanonical = SystemText(CanonicalFolder(strFolder));
     unsigned long long hash = 14695981039346656037ull;
     for (unsigned char ch : strCanonical.Str())
         hash = (hash ^ ch) * 1099511628211ull;
@@ -56,17 +59,18 @@ namespace {
 // everybody may wait on it and release it.
 HANDLE OpenOrCreateMutex(const CString& strName)
 {
+    const std::wstring name = WideText(strName);
     PSECURITY_DESCRIPTOR pDescriptor = nullptr;
-    ::ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;0x00100001;;;WD)", SDDL_REVISION_1, &pDescriptor,
+    ::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x00100001;;;WD)", SDDL_REVISION_1, &pDescriptor,
                                                            nullptr);
     SECURITY_ATTRIBUTES attributes{sizeof attributes, pDescriptor, FALSE};
-    HANDLE hMutex = ::CreateMutexA(pDescriptor ? &attributes : nullptr, FALSE, strName.GetString());
+    HANDLE hMutex = ::CreateMutexW(pDescriptor ? &attributes : nullptr, FALSE, name.c_str());
     if (pDescriptor)
         ::LocalFree(pDescriptor);
     // One made by another user's program may grant us no more than waiting
     // and releasing.
     if (!hMutex && ::GetLastError() == ERROR_ACCESS_DENIED)
-        hMutex = ::OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, strName.GetString());
+        hMutex = ::OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name.c_str());
     return hMutex;
 }
 

@@ -1,49 +1,44 @@
 #include "../ListCtrl.h"
 
+#include "WideText.h"
 #include "Windows.h"
 
 #include <string>
 
-namespace {
-
-char* TextOf(const CString& str)
-{
-    return const_cast<char*>(str.GetString());
-}
-
-} // namespace
-
 int CListCtrl::InsertColumn(int nCol, const CString& strHeading, int nWidth)
 {
-    LVCOLUMNA column{};
+    std::wstring heading = WideText(strHeading);
+    LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.fmt = LVCFMT_LEFT;
     column.cx = nWidth;
-    column.pszText = TextOf(strHeading);
+    column.pszText = &heading[0];
     column.iSubItem = nCol;
-    return static_cast<int>(::SendMessageA(m_hWnd, LVM_INSERTCOLUMNA, nCol, reinterpret_cast<LPARAM>(&column)));
+    return static_cast<int>(::SendMessageW(m_hWnd, LVM_INSERTCOLUMNW, nCol, reinterpret_cast<LPARAM>(&column)));
 }
 
 int CListCtrl::InsertItem(int nItem, const CString& strText)
 {
-    LVITEMA item{};
+    std::wstring text = WideText(strText);
+    LVITEMW item{};
     item.mask = LVIF_TEXT;
     item.iItem = nItem;
-    item.pszText = TextOf(strText);
-    return static_cast<int>(::SendMessageA(m_hWnd, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    item.pszText = &text[0];
+    return static_cast<int>(::SendMessageW(m_hWnd, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
 bool CListCtrl::SetItemText(int nItem, int nSubItem, const CString& strText)
 {
-    LVITEMA item{};
+    std::wstring text = WideText(strText);
+    LVITEMW item{};
     item.iSubItem = nSubItem;
-    item.pszText = TextOf(strText);
-    return ::SendMessageA(m_hWnd, LVM_SETITEMTEXTA, nItem, reinterpret_cast<LPARAM>(&item)) != 0;
+    item.pszText = &text[0];
+    return ::SendMessageW(m_hWnd, LVM_SETITEMTEXTW, nItem, reinterpret_cast<LPARAM>(&item)) != 0;
 }
 
 int CListCtrl::GetItemCount() const
 {
-    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETITEMCOUNT, 0, 0));
+    return static_cast<int>(::SendMessageW(m_hWnd, LVM_GETITEMCOUNT, 0, 0));
 }
 
 CString CListCtrl::GetItemText(int nItem, int nSubItem) const
@@ -51,15 +46,13 @@ CString CListCtrl::GetItemText(int nItem, int nSubItem) const
     // The control copies at most the buffer's size and tells how much it
     // copied, so a text that fills the buffer may be longer.
     for (size_t size = 256;; size *= 2) {
-        std::string text(size, '\0');
-        LVITEMA item{};
+        std::wstring text(size, L'\0');
+        LVITEMW item{};
         item.iSubItem = nSubItem;
         item.pszText = &text[0];
         item.cchTextMax = static_cast<int>(size);
-        const auto nCopied = static_cast<size_t>(::SendMessageA(m_hWnd, LVM_GETITEMTEXTA, nItem, reinterpret_cast<LPARAM>(&item)));
-        if (nCopied + 1 < size) {
-            text.resize(nCopied);
-            return CString(std::move(text));
-        }
+        const auto nCopied = static_cast<size_t>(::SendMessageW(m_hWnd, LVM_GETITEMTEXTW, nItem, reinterpret_cast<LPARAM>(&item)));
+        if (nCopied + 1 < size)
+            return SystemText(text.data(), static_cast<int>(nCopied));
     }
 }

@@ -1,5 +1,6 @@
 #include "../Menu.h"
 
+#include "WideText.h"
 #include "Windows.h"
 
 static_assert(kMenuString == MF_STRING && kMenuSeparator == MF_SEPARATOR, "menu flags of the platform");
@@ -7,6 +8,6 @@ static_assert(kMenuString == MF_STRING && kMenuSeparator == MF_SEPARATOR, "menu 
 bool CMenu::AppendMenu(MenuItemKind kind, unsigned nIDNewItem, const CString& strNewItem)
 {
     if (kind == kMenuSeparator)
-        return ::AppendMenuA(m_hMenu, MF_SEPARATOR, 0, nullptr) != 0;
-    return ::AppendMenuA(m_hMenu, kind, nIDNewItem, strNewItem.GetString()) != 0;
+        return ::AppendMenuW(m_hMenu, MF_SEPARATOR, 0, nullptr) != 0;
+    return ::AppendMenuW(m_hMenu, kind, nIDNewItem, WideText(strNewItem).c_str()) != 0;
 }

@@ -20,7 +20,7 @@ CPaintDC::~CPaintDC()
 
 void CPaintDC::IconEraseBackground()
 {
-    ::SendMessageA(m_pWnd->GetSafeHwnd(), WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(m_pState->hDC), 0);
+    ::SendMessageW(m_pWnd->GetSafeHwnd(), WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(m_pState->hDC), 0);
 }
 
 void CPaintDC::DrawIcon(int x, int y, HICON hIcon)

@@ -1,20 +1,29 @@
 #include "../Process.h"
 
-#include <windows.h>
+#include "InterpreterCommand.h"
+#include "MessageWait.h"
+#include "WideText.h"
 
-#include <cstdlib>
+#include <windows.h>
 
 namespace platform {
 
 namespace {
 
-// What the command interpreter answers for a command it cannot find.
-constexpr int kCommandNotFound = 9009;
+// What the command interpreter answers for a command it cannot find or
+// start.
+constexpr DWORD kCommandNotFound = 9009;
 
 bool IsFile(const CString& strPath)
 {
-    const DWORD dwAttributes = ::GetFileAttributesA(strPath.GetString());
+    const DWORD dwAttributes = ::GetFileAttributesW(WidePath(strPath).c_str());
     return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The system's own cmd.exe, whose quoting rules the command is built for.
+std::wstring InterpreterPath()
+{
+    return WideResult([](wchar_t* p, DWORD n) { return ::GetSystemDirectoryW(p, n); }) + L"\\cmd.exe";
 }
 
 } // namespace
@@ -23,19 +32,34 @@ bool RunProgram(const CString& strProgram, const CString& strArguments, int& nSt
 {
     if (!IsFile(strProgram))
         return false;
-    // cmd /c strips the first and the last quote of its command line, so the
-    // whole line goes into one more pair of quotes; the inner pair then keeps
-    // a path with spaces, parentheses, & or ^ together.
-    const CString strCommand = CString("\"\"") + strProgram + "\" " + strArguments + "\"";
-    nStatus = std::system(strCommand.GetString());
-    return nStatus != kCommandNotFound;
+    const InterpreterCommand command = ComposeInterpreterCommand(strProgram, strArguments);
+    const std::wstring interpreter = InterpreterPath();
+    std::wstring commandLine = L"\"" + interpreter + L"\" " + command.arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(interpreter.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                          command.directory.empty() ? nullptr : command.directory.c_str(), &startup, &process))
+        return false;
+    ::CloseHandle(process.hThread);
+    // The interpreter has no quiet way of saying that it could not start the
+    // program, so its status for that is taken as the sign.
+    DWORD dwStatus = kCommandNotFound;
+    const bool bEnded = WaitHandlingMessages(process.hProcess) && ::GetExitCodeProcess(process.hProcess, &dwStatus);
+    ::CloseHandle(process.hProcess);
+    if (!bEnded || dwStatus == kCommandNotFound)
+        return false;
+    nStatus = static_cast<int>(dwStatus);
+    return true;
 }
 
 CString ModuleFileName()
 {
-    char path[MAX_PATH * 4];
-    const DWORD n = ::GetModuleFileNameA(nullptr, path, sizeof path);
-    return n > 0 && n < sizeof path ? CString(path, static_cast<int>(n)) : CString();
+    // The call cuts a path that does not fit and then returns the buffer's
+    // size; the system's paths are never longer than this.
+    std::wstring path(32768, L'\0');
+    const DWORD n = ::GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+    return n > 0 && n < path.size() ? SystemText(path.data(), static_cast<int>(n)) : CString();
 }
 
 unsigned long CurrentProcessId()

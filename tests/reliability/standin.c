@@ -14,11 +14,10 @@
 #include <stdlib.h>
 #include <string.h>
 #ifdef _WIN32
+#include <wchar.h>
 #include <windows.h>
-#define SEPARATORS "\\/"
 #else
 #include <time.h>
-#define SEPARATORS "/"
 #endif
 
 #define KEY_COUNT 6
@@ -44,21 +43,82 @@ struct Text {
     size_t n;
 };
 
+/* The program's folder with its separator, Z:\tool\ or /tmp/tool/, taken
+ * from its own path. On Windows it is kept wide, so that a folder named
+ * outside the code page is found. */
+#ifdef _WIN32
+static wchar_t g_szFolder[4096];
+
+static int FindFolder(char* argv[])
+{
+    (void)argv;
+    const wchar_t* pName = GetCommandLineW();
+    const wchar_t chEnd = *pName == L'"' ? L'"' : L' ';
+    if (*pName == L'"')
+        ++pName;
+    size_t nFolder = 0;
+    for (size_t i = 0; pName[i] && pName[i] != chEnd && pName[i] != L'\t'; ++i) {
+        if (wcschr(L"\\/", pName[i]))
+            nFolder = i + 1;
+    }
+    if (nFolder + 32 >= sizeof g_szFolder / sizeof g_szFolder[0])
+        return 0;
+    wmemcpy(g_szFolder, pName, nFolder);
+    g_szFolder[nFolder] = L'\0';
+    return 1;
+}
+
+static FILE* OpenInFolder(const char* pszName, const wchar_t* pszMode)
+{
+    wchar_t szPath[4200];
+    const size_t nFolder = wcslen(g_szFolder);
+    wmemcpy(szPath, g_szFolder, nFolder);
+    if (!MultiByteToWideChar(CP_ACP, 0, pszName, -1, szPath + nFolder, (int)(sizeof szPath / sizeof szPath[0] - nFolder)))
+        return NULL;
+    return _wfopen(szPath, pszMode);
+}
+#define MODE(m) L##m
+#else
+static char g_szFolder[4096];
+
+static int FindFolder(char* argv[])
+{
+    size_t nFolder = 0;
+    for (size_t i = 0; argv[0][i]; ++i) {
+        if (argv[0][i] == '/')
+            nFolder = i + 1;
+    }
+    if (nFolder + 32 >= sizeof g_szFolder)
+        return 0;
+    memcpy(g_szFolder, argv[0], nFolder);
+    g_szFolder[nFolder] = '\0';
+    return 1;
+}
+
+static FILE* OpenInFolder(const char* pszName, const char* pszMode)
+{
+    char szPath[4200];
+    snprintf(szPath, sizeof szPath, "%s%s", g_szFolder, pszName);
+    return fopen(szPath, pszMode);
+}
+#define MODE(m) m
+#endif
+
 /* The file is read without the folder's lock, so it may be in the middle of
  * being replaced: Windows then refuses to open it for a moment. */
-static FILE* OpenForReading(const char* pszPath)
+static FILE* OpenForReading(const char* pszName)
 {
     for (int nTry = 0;; ++nTry) {
-        FILE* file = fopen(pszPath, "rb");
+        FILE* file = OpenInFolder(pszName, MODE("rb"));
         if (file || errno == ENOENT || nTry == 100)
             return file;
         Pause(20);
     }
 }
 
-static struct Text ReadWhole(const char* pszPath, int* pbOpened)
+static struct Text ReadWhole(const char* pszName, int* pbOpened)
 {
-    FILE* file = OpenForReading(pszPath);
+    FILE* file = OpenForReading(pszName);
     *pbOpened = file != NULL;
     struct Text text = {malloc(1 << 16), 0};
     size_t nCapacity = 1 << 16;
@@ -104,24 +164,11 @@ static const char* Setting(struct Text text, const char* pszKey, size_t* pnLengt
 
 int main(int argc, char* argv[])
 {
-    /* The folder with its separator: Z:\tool\ or /tmp/tool/ */
-    char szFolder[4096];
-    size_t nFolder = 0;
-    for (size_t i = 0; argv[0][i]; ++i) {
-        if (strchr(SEPARATORS, argv[0][i]))
-            nFolder = i + 1;
-    }
-    if (nFolder + 32 >= sizeof szFolder)
+    if (!FindFolder(argv))
         return 70;
-    memcpy(szFolder, argv[0], nFolder);
-    szFolder[nFolder] = '\0';
-
-    char szPath[4200];
-    snprintf(szPath, sizeof szPath, "%svando.ini", szFolder);
     int bSettingsOpened, bListOpened;
-    const struct Text settings = ReadWhole(szPath, &bSettingsOpened);
-    snprintf(szPath, sizeof szPath, "%svandobatch.txt", szFolder);
-    const struct Text list = ReadWhole(szPath, &bListOpened);
+    const struct Text settings = ReadWhole("vando.ini", &bSettingsOpened);
+    const struct Text list = ReadWhole("vandobatch.txt", &bListOpened);
 
     /* The first line, taken apart into its fields. */
     const char* pLine = list.p;
@@ -142,8 +189,7 @@ int main(int argc, char* argv[])
         pLine = pSemicolon + 1;
     }
 
-    snprintf(szPath, sizeof szPath, "%sstandin_runs.txt", szFolder);
-    FILE* log = fopen(szPath, "ab");
+    FILE* log = OpenInFolder("standin_runs.txt", MODE("ab"));
     if (!log)
         return 71;
     /* One record, put together first, so that it goes out in one write. */

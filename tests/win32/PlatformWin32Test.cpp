@@ -1,73 +1,110 @@
 #include "common/Globals.h"
 #include "common/ProgramFolder.h"
+#include "platform/FileSystem.h"
 #include "platform/FolderLock.h"
 #include "platform/Process.h"
 #include "platform/StdioFile.h"
+#include "platform/SystemText.h"
 #include "platform/win32/FolderLockName.h"
+#include "platform/win32/WideText.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <sddl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
-const char* g_pszOwnPath = nullptr;
+CString OwnPath()
+{
+    return platform::ModuleFileName();
+}
 
-// A fresh folder per test, whose name holds what cmd and paths trip over.
+CString Quoted(const CString& strText)
+{
+    return CString("\"") + strText + "\"";
+}
+
+void RemoveTree(const CString& strPath)
+{
+    WIN32_FIND_DATAW data;
+    const HANDLE hFind = FindFirstFileW(WidePath(strPath + "\\*").c_str(), &data);
+    if (hFind != INVALID_HANDLE_VALUE) {
+        do {
+            const CString strName = SystemText(data.cFileName, lstrlenW(data.cFileName));
+            if (strName == "." || strName == "..")
+                continue;
+            const CString strChild = PathInFolder(strPath, strName.GetString());
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(strChild);
+            else
+                DeleteFileW(WidePath(strChild).c_str());
+        } while (FindNextFileW(hFind, &data));
+        FindClose(hFind);
+    }
+    RemoveDirectoryW(WidePath(strPath).c_str());
+}
+
+void WriteBytesTo(const CString& strPath, const std::string& bytes)
+{
+    const HANDLE h = CreateFileW(WidePath(strPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD dwWritten = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &dwWritten, nullptr);
+    CloseHandle(h);
+}
+
+std::string ReadBytesOf(const CString& strPath)
+{
+    const HANDLE h = CreateFileW(WidePath(strPath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    std::string bytes(1 << 16, '\0');
+    DWORD dwRead = 0;
+    ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &dwRead, nullptr);
+    CloseHandle(h);
+    bytes.resize(dwRead);
+    return bytes;
+}
+
+// A copy of this program that the tests start as the tool.
+CString CopyOfThisProgram(const CString& strFolder)
+{
+    const CString strCopy = PathInFolder(strFolder, "child program.exe");
+    EXPECT_TRUE(CopyFileW(WideText(OwnPath()).c_str(), WidePath(strCopy).c_str(), FALSE));
+    return strCopy;
+}
+
+// A fresh folder per test. Its name holds what paths and the command
+// interpreter trip over; the tests that take a table of names ask for others.
 class Win32Folder : public testing::Test {
 protected:
     void SetUp() override
     {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        m_strDir = CString(temp) + "vando (x86) & ^ test " + std::to_string(GetTickCount()).c_str() + "-" +
-                   std::to_string(++s_nCount).c_str();
-        ASSERT_TRUE(CreateDirectoryA(m_strDir.GetString(), nullptr));
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        m_strDir = SystemText(temp, lstrlenW(temp)) + FolderName() + " " + std::to_string(GetTickCount()).c_str() +
+                   "-" + std::to_string(++s_nCount).c_str();
+        ASSERT_TRUE(CreateDirectoryW(WideText(m_strDir).c_str(), nullptr));
     }
-    void TearDown() override
-    {
-        WIN32_FIND_DATAA data;
-        const HANDLE hFind = FindFirstFileA((m_strDir + "\\*").GetString(), &data);
-        if (hFind != INVALID_HANDLE_VALUE) {
-            do {
-                DeleteFileA(Path(data.cFileName).GetString());
-            } while (FindNextFileA(hFind, &data));
-            FindClose(hFind);
-        }
-        RemoveDirectoryA(m_strDir.GetString());
-    }
+    void TearDown() override { RemoveTree(m_strDir); }
+
+    virtual CString FolderName() const { return "vando (x86) & ^ ! test"; }
 
     CString Path(const char* pszName) const { return PathInFolder(m_strDir, pszName); }
 
-    void Write(const char* pszName, const std::string& bytes) const
-    {
-        const HANDLE h = CreateFileA(Path(pszName).GetString(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD dwWritten = 0;
-        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &dwWritten, nullptr);
-        CloseHandle(h);
-    }
-    std::string Read(const char* pszName) const
-    {
-        const HANDLE h = CreateFileA(Path(pszName).GetString(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, 0, nullptr);
-        std::string bytes(1 << 16, '\0');
-        DWORD dwRead = 0;
-        ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &dwRead, nullptr);
-        CloseHandle(h);
-        bytes.resize(dwRead);
-        return bytes;
-    }
+    void Write(const char* pszName, const std::string& bytes) const { WriteBytesTo(Path(pszName), bytes); }
+    std::string Read(const char* pszName) const { return ReadBytesOf(Path(pszName)); }
     HANDLE Hold(const char* pszName, DWORD dwShare) const
     {
-        return CreateFileA(Path(pszName).GetString(), GENERIC_READ | GENERIC_WRITE, dwShare, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
+        return CreateFileW(WideText(Path(pszName)).c_str(), GENERIC_READ | GENERIC_WRITE, dwShare, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
     }
 
     CString m_strDir;
@@ -76,13 +113,41 @@ protected:
 
 int Win32Folder::s_nCount = 0;
 
-TEST_F(Win32Folder, WriteAllReplacesWholeAndLeavesNoTemporaryFile)
+// The folder names real users have, in each of which every test of this
+// fixture runs.
+struct FolderCase {
+    const char* pszCase;
+    const char* pszName;
+};
+
+void PrintTo(const FolderCase& folderCase, std::ostream* pOut)
+{
+    *pOut << folderCase.pszCase;
+}
+
+const FolderCase kFolderCases[] = {
+    {"quoting", "vando (x86) & ^ ! test"},
+    {"outside_the_code_page", "Андрей Москва 東京"},
+    {"interpreter_variables", "50%OS%x %PATH%"},
+};
+
+class Win32NamedFolder : public Win32Folder, public testing::WithParamInterface<FolderCase> {
+protected:
+    CString FolderName() const override { return GetParam().pszName; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Folders, Win32NamedFolder, testing::ValuesIn(kFolderCases),
+                         [](const testing::TestParamInfo<FolderCase>& info) { return info.param.pszCase; });
+
+TEST_P(Win32NamedFolder, WriteAllReplacesWholeAndLeavesNoTemporaryFile)
 {
     Write("f.txt", "old\r\nlonger old content\r\n");
-    ASSERT_TRUE(g_writer.WriteAll(Path("f.txt"), "a\nb"));
-    EXPECT_EQ(Read("f.txt"), "a\r\nb");
-    WIN32_FIND_DATAA data;
-    const HANDLE hFind = FindFirstFileA((m_strDir + "\\*.tmp").GetString(), &data);
+    // File text is bytes in the code page, kept as they are.
+    ASSERT_TRUE(g_writer.WriteAll(Path("f.txt"), "a\nM\xE4rz"));
+    EXPECT_EQ(Read("f.txt"), "a\r\nM\xE4rz");
+    EXPECT_EQ(g_reader.ReadAll(Path("f.txt")), CString("a\nM\xE4rz\n"));
+    WIN32_FIND_DATAW data;
+    const HANDLE hFind = FindFirstFileW(WideText(m_strDir + "\\*.tmp").c_str(), &data);
     EXPECT_EQ(hFind, INVALID_HANDLE_VALUE);
     if (hFind != INVALID_HANDLE_VALUE)
         FindClose(hFind);
@@ -116,11 +181,11 @@ TEST_F(Win32Folder, FileHeldByAnEditorCanBeReadButIsNotReplaced)
 // Starts this program again as a helper process (see main) without waiting.
 HANDLE StartHelper(const CString& strArguments)
 {
-    std::string commandLine = (CString("\"") + g_pszOwnPath + "\" " + strArguments).Str();
-    STARTUPINFOA si{};
+    std::wstring commandLine = WideText(Quoted(OwnPath()) + " " + strArguments);
+    STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         return nullptr;
     CloseHandle(pi.hThread);
     return pi.hProcess;
@@ -136,19 +201,12 @@ int RunHelper(const CString& strArguments)
     return static_cast<int>(dwStatus);
 }
 
-CString Quoted(const CString& strText)
-{
-    return CString("\"") + strText + "\"";
-}
-
 TEST_F(Win32Folder, OurOwnReaderNeverMakesAReplaceFail)
 {
     Write("f.txt", "old\r\n");
-    Write("ready", "");
-    DeleteFileA(Path("ready").GetString());
     const HANDLE hReader = StartHelper(CString("--read-briefly ") + Quoted(Path("f.txt")) + " " + Quoted(Path("ready")));
     ASSERT_NE(hReader, nullptr);
-    for (int i = 0; i < 500 && GetFileAttributesA(Path("ready").GetString()) == INVALID_FILE_ATTRIBUTES; ++i)
+    for (int i = 0; i < 500 && !platform::PathExists(Path("ready")); ++i)
         Sleep(10);
     EXPECT_TRUE(g_writer.WriteAll(Path("f.txt"), "new\n"));
     WaitForSingleObject(hReader, INFINITE);
@@ -162,11 +220,10 @@ TEST_F(Win32Folder, MissingFileAndFolderInItsPlace)
     EXPECT_TRUE(g_reader.ReadIfPresent(Path("missing.txt"), text));
     EXPECT_TRUE(text.IsEmpty());
     EXPECT_FALSE(g_reader.CanOpen(Path("missing.txt")));
-    ASSERT_TRUE(CreateDirectoryA(Path("dir.txt").GetString(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(WideText(Path("dir.txt")).c_str(), nullptr));
     EXPECT_FALSE(g_reader.ReadIfPresent(Path("dir.txt"), text));
     EXPECT_FALSE(g_writer.WriteAll(Path("dir.txt"), "x\n"));
-    EXPECT_NE(GetFileAttributesA(Path("dir.txt").GetString()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
-    RemoveDirectoryA(Path("dir.txt").GetString());
+    EXPECT_NE(GetFileAttributesW(WideText(Path("dir.txt")).c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
 }
 
 bool LockedByAnotherProgram(const CString& strFolder)
@@ -174,19 +231,39 @@ bool LockedByAnotherProgram(const CString& strFolder)
     return RunHelper(CString("--try-lock ") + Quoted(strFolder)) == 1;
 }
 
-TEST_F(Win32Folder, FolderLockIsOnePerFolderWhateverItsSpelling)
+CString UpperCase(const CString& strText)
+{
+    std::wstring text = WideText(strText);
+    CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
+    return SystemText(text);
+}
+
+CString ShortForm(const CString& strPath)
+{
+    wchar_t shortPath[MAX_PATH];
+    const DWORD n = GetShortPathNameW(WideText(strPath).c_str(), shortPath, MAX_PATH);
+    return n > 0 && n < MAX_PATH ? SystemText(shortPath, static_cast<int>(n)) : strPath;
+}
+
+TEST_P(Win32NamedFolder, FolderLockIsOnePerFolderWhateverItsSpelling)
 {
     CFolderLock lock;
     ASSERT_TRUE(lock.Lock(m_strDir, "list", 1000));
-    std::string upper = m_strDir.Str();
-    CharUpperBuffA(&upper[0], static_cast<DWORD>(upper.size()));
-    EXPECT_FALSE(LockedByAnotherProgram(m_strDir));
-    EXPECT_FALSE(LockedByAnotherProgram(CString(upper)));
     std::string slashes = m_strDir.Str();
     std::replace(slashes.begin(), slashes.end(), '\\', '/');
-    EXPECT_FALSE(LockedByAnotherProgram(CString(slashes)));
-    // Doubled, because a backslash before the closing quote would escape it.
-    EXPECT_FALSE(LockedByAnotherProgram(m_strDir + "\\\\"));
+    const struct {
+        const char* pszSpelling;
+        CString strFolder;
+    } spellings[] = {
+        {"as it is", m_strDir},
+        {"upper case", UpperCase(m_strDir)},
+        {"slashes", CString(slashes)},
+        // Doubled, because a backslash before the closing quote would escape it.
+        {"trailing backslash", m_strDir + "\\\\"},
+        {"short form", ShortForm(m_strDir)},
+    };
+    for (const auto& spelling : spellings)
+        EXPECT_FALSE(LockedByAnotherProgram(spelling.strFolder)) << spelling.pszSpelling;
     EXPECT_TRUE(LockedByAnotherProgram(m_strDir + "-other"));
     lock.Unlock();
     EXPECT_TRUE(LockedByAnotherProgram(m_strDir));
@@ -222,57 +299,247 @@ TEST_F(Win32Folder, FolderLockOfAProgramThatDiedIsFree)
     EXPECT_TRUE(LockedByAnotherProgram(m_strDir));
 }
 
-TEST_F(Win32Folder, RunProgramTakesAPathWithSpacesParenthesesAmpersandAndCaret)
+TEST(Win32Paths, PathFitsCountsTheSystemsCharactersNotOurBytes)
 {
-    const CString strCopy = Path("child program.exe");
-    ASSERT_TRUE(CopyFileA(g_pszOwnPath, strCopy.GetString(), FALSE));
-    int nStatus = 0;
-    EXPECT_TRUE(platform::RunProgram(strCopy, "--exit-with 7", nStatus));
+    const auto Repeated = [](const char* pszPiece, int nCount) {
+        CString str;
+        for (int i = 0; i < nCount; ++i)
+            str += pszPiece;
+        return str;
+    };
+    const struct {
+        CString strPath;
+        bool bFits;
+    } cases[] = {
+        {"C:\\" + Repeated("a", 256), true},
+        {"C:\\" + Repeated("a", 257), false},
+        {"C:\\" + Repeated("\xD0\xB6", 256), true},  // Cyrillic, two bytes each
+        {"C:\\" + Repeated("\xD0\xB6", 257), false},
+        {"C:\\" + Repeated("\xE6\x9D\xB1", 256), true},  // CJK, three bytes each
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::PathFits(c.strPath), c.bFits) << c.strPath.GetLength() << " bytes";
+}
+
+TEST(Win32Paths, ShownTextTurnsTheCodePagesBytesIntoSystemText)
+{
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "the table is for code page 1252, this system has " << GetACP();
+    const struct {
+        const char* pszFileText;
+        const char* pszShown;
+    } cases[] = {
+        {"", ""},
+        {"8.5", "8.5"},
+        {"M\xE4rz", "M\xC3\xA4rz"},
+        {"\x80 100", "\xE2\x82\xAC 100"},
+        {"scenery_name=M\xFCnchen\n", "scenery_name=M\xC3\xBCnchen\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::ShownText(c.pszFileText), CString(c.pszShown)) << c.pszFileText;
+}
+
+// The command line the copy of this program got, which it writes beside
+// itself: without the quoted name it was started by, and without the blanks
+// at the end that the interpreter leaves before a command of its own.
+std::string ArgumentsSeenBy(const CString& strProgram)
+{
+    std::string line = ReadBytesOf(PathInFolder(strProgram.Left(LastSeparator(strProgram)), "command line.txt"));
+    const size_t nNameEnd = line.find('"', 1);
+    line = nNameEnd == std::string::npos ? line : line.substr(std::min(nNameEnd + 2, line.size()));
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
+TEST_P(Win32NamedFolder, RunProgramStartsTheProgramWithTheArgumentsAsTyped)
+{
+    const CString strProgram = CopyOfThisProgram(m_strDir);
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const CString strMarker = SystemText(temp, lstrlenW(temp)) + "vando echo " +
+                              std::to_string(GetCurrentProcessId()).c_str() + ".txt";
+    const struct {
+        const char* pszCase;
+        CString strArguments;
+        int nStatus;
+        std::string seen;
+    } cases[] = {
+        {"plain", "--exit-with 7", 7, "--exit-with 7"},
+        {"quoted", "--exit-with \"12\"", 12, "--exit-with \"12\""},
+        // A trailing caret, typed by a slip, must not escape the quotes the
+        // path is given in; it reaches the program as typed.
+        {"trailing caret", "--exit-with 5^", 5, "--exit-with 5^"},
+        {"escaped caret", "--exit-with 4^^", 4, "--exit-with 4^"},
+        {"caret in quotes", "--exit-with \"3^\"", 3, "--exit-with \"3^\""},
+        // What the user types keeps its meaning for the interpreter.
+        {"and a command", "--exit-with 6 & echo done> " + Quoted(strMarker), 6, "--exit-with 6"},
+    };
+    for (const auto& c : cases) {
+        int nStatus = -1;
+        EXPECT_TRUE(platform::RunProgram(strProgram, c.strArguments, nStatus)) << c.pszCase;
+        EXPECT_EQ(nStatus, c.nStatus) << c.pszCase;
+        EXPECT_EQ(ArgumentsSeenBy(strProgram), c.seen) << c.pszCase;
+    }
+    EXPECT_EQ(ReadBytesOf(strMarker), "done\r\n");
+    DeleteFileW(WideText(strMarker).c_str());
+}
+
+TEST_F(Win32Folder, RunProgramGivesTheProgramItsFullPath)
+{
+    const CString strProgram = CopyOfThisProgram(m_strDir);
+    int nStatus = -1;
+    ASSERT_TRUE(platform::RunProgram(strProgram, "--exit-with 7", nStatus));
     EXPECT_EQ(nStatus, 7);
-    EXPECT_TRUE(platform::RunProgram(strCopy, "--exit-with \"12\"", nStatus));
-    EXPECT_EQ(nStatus, 12);
+    EXPECT_EQ(ReadBytesOf(Path("command line.txt")), (Quoted(strProgram) + " --exit-with 7").Str());
+}
+
+// The folder as deep as the recorder still works in: its batch list's path is
+// one character short of the limit, so the tool's path is longer than that.
+TEST_F(Win32Folder, ADeepFolderWhereTheRecorderWorksRunsItsToolOrSaysItCannotAndReplacesIt)
+{
+    CString strFolder = m_strDir;
+    const int nDeepest = MAX_PATH - 1 - static_cast<int>(std::strlen("\\vandobatch.txt"));
+    while (static_cast<int>(WideText(strFolder).size()) < nDeepest) {
+        const int nRoom = nDeepest - static_cast<int>(WideText(strFolder).size()) - 1;
+        strFolder = PathInFolder(strFolder, std::string(static_cast<size_t>(std::min(nRoom, 100)), 'd').c_str());
+        ASSERT_TRUE(CreateDirectoryW(WideText(strFolder).c_str(), nullptr));
+    }
+    ASSERT_TRUE(platform::PathFits(PathInFolder(strFolder, "vandobatch.txt")));
+    const CString strTool = PathInFolder(strFolder, "vando_original.exe");
+    ASSERT_FALSE(platform::PathFits(strTool));
+    ASSERT_TRUE(platform::ReplaceByFile(CopyOfThisProgram(strFolder), strTool));
+
+    // Windows starts it by its short name. Wine 8 starts no program whose
+    // path is that long, however it is spelled; the run must then say so
+    // rather than report a status.
+    int nStatus = -1;
+    const bool bStarted = platform::RunProgram(strTool, "--exit-with 8", nStatus);
+    EXPECT_EQ(platform::PathExists(PathInFolder(strFolder, "command line.txt")), bStarted);
+    EXPECT_EQ(nStatus, bStarted ? 8 : -1);
+    // What "Remove Tool" does there.
+    EXPECT_TRUE(platform::ReplaceByFile(strTool, PathInFolder(strFolder, "vando.exe")));
+    EXPECT_FALSE(platform::PathExists(strTool));
+    EXPECT_TRUE(platform::PathExists(PathInFolder(strFolder, "vando.exe")));
+    EXPECT_TRUE(platform::RemoveFile(PathInFolder(strFolder, "vando.exe")));
+    EXPECT_FALSE(platform::PathExists(PathInFolder(strFolder, "vando.exe")));
 }
 
 TEST_F(Win32Folder, RunProgramSaysWhenNothingWasStarted)
 {
-    int nStatus = 0;
-    EXPECT_FALSE(platform::RunProgram(Path("missing.exe"), "-ft", nStatus)) << "a program that is not there";
-    ASSERT_TRUE(CreateDirectoryA(Path("folder.exe").GetString(), nullptr));
-    EXPECT_FALSE(platform::RunProgram(Path("folder.exe"), "-ft", nStatus)) << "a folder in its place";
+    ASSERT_TRUE(CreateDirectoryW(WideText(Path("folder.exe")).c_str(), nullptr));
+    Write("text.exe", "no program\r\n");
+    const struct {
+        const char* pszCase;
+        const char* pszName;
+    } cases[] = {
+        {"a program that is not there", "missing.exe"},
+        {"a folder in its place", "folder.exe"},
+        {"a file that is no program", "text.exe"},
+    };
+    for (const auto& c : cases) {
+        int nStatus = -1;
+        EXPECT_FALSE(platform::RunProgram(Path(c.pszName), "-ft", nStatus)) << c.pszCase;
+    }
+}
+
+const wchar_t kHandledClass[] = L"vando handled while waiting";
+const UINT kSignalMessage = WM_APP + 1;
+
+LRESULT CALLBACK SignallingWindow(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == kSignalMessage) {
+        SetEvent(reinterpret_cast<HANDLE>(lParam));
+        return 0;
+    }
+    return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+}
+
+// The runner's window waits on its own thread: while the tool runs, its
+// messages are handled, and a request to quit is kept for its own loop.
+TEST_F(Win32Folder, RunProgramHandlesTheThreadsMessagesWhileItWaits)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = SignallingWindow;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kHandledClass;
+    RegisterClassW(&windowClass);
+    const HWND hWnd = CreateWindowW(kHandledClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(hWnd, nullptr);
+    const std::string eventName = "vando-handled-" + std::to_string(GetCurrentProcessId());
+    const HANDLE hEvent = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
+    ASSERT_NE(hEvent, nullptr);
+
+    PostMessageW(hWnd, kSignalMessage, 0, reinterpret_cast<LPARAM>(hEvent));
+    PostQuitMessage(42);
+    int nStatus = -1;
+    EXPECT_TRUE(platform::RunProgram(CopyOfThisProgram(m_strDir), CString("--wait-for-event ") + eventName.c_str(),
+                                     nStatus));
+    EXPECT_EQ(nStatus, 0) << "the program waited in vain for the message to be handled";
+    MSG msg{};
+    EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 42u);
+
+    CloseHandle(hEvent);
+    DestroyWindow(hWnd);
+    UnregisterClassW(kHandledClass, GetModuleHandleW(nullptr));
 }
 
 // The helper roles this program takes when the tests start it again.
-int RunAsHelper(const char* pszRole, const char* pszArgument, const char* pszReady)
+int RunAsHelper(const std::vector<CString>& arguments)
 {
-    if (std::strcmp(pszRole, "--exit-with") == 0)
-        return std::atoi(pszArgument);
-    if (std::strcmp(pszRole, "--try-lock") == 0) {
-        CFolderLock lock;
-        return lock.Lock(pszArgument, "list", 200) ? 1 : 0;
+    const CString& strRole = arguments[1];
+    const CString& strArgument = arguments[2];
+    if (strRole == "--exit-with") {
+        const CString strOwn = OwnPath();
+        WriteBytesTo(PathInFolder(strOwn.Left(LastSeparator(strOwn)), "command line.txt"),
+                                  SystemText(GetCommandLineW(), lstrlenW(GetCommandLineW())).Str());
+        return std::atoi(strArgument.GetString());
     }
-    if (std::strcmp(pszRole, "--lock-and-die") == 0) {
+    if (strRole == "--try-lock") {
         CFolderLock lock;
-        lock.Lock(pszArgument, "list", 1000);
+        return lock.Lock(strArgument, "list", 200) ? 1 : 0;
+    }
+    if (strRole == "--lock-and-die") {
+        CFolderLock lock;
+        lock.Lock(strArgument, "list", 1000);
         ExitProcess(9);
     }
-    if (std::strcmp(pszRole, "--read-briefly") == 0 && pszReady) {
+    if (strRole == "--read-briefly" && arguments.size() > 3) {
         // Holds the file as our readers do, a little longer than they would.
         CStdioFile file;
-        file.Open(pszArgument, CStdioFile::modeReadShared);
-        CloseHandle(CreateFileA(pszReady, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        file.Open(strArgument, CStdioFile::modeReadShared);
+        WriteBytesTo(arguments[3], "");
         Sleep(150);
         return 0;
     }
+    if (strRole == "--wait-for-event") {
+        const HANDLE hEvent = OpenEventA(SYNCHRONIZE, FALSE, strArgument.GetString());
+        return hEvent && WaitForSingleObject(hEvent, 20000) == WAIT_OBJECT_0 ? 0 : 1;
+    }
     return -1;
+}
+
+std::vector<CString> WideArguments()
+{
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    std::vector<CString> arguments;
+    for (int i = 0; argv && i < argc; ++i)
+        arguments.push_back(SystemText(argv[i], lstrlenW(argv[i])));
+    LocalFree(argv);
+    return arguments;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc >= 3 && std::strncmp(argv[1], "--", 2) == 0 && std::strncmp(argv[1], "--gtest", 7) != 0)
-        return RunAsHelper(argv[1], argv[2], argc > 3 ? argv[3] : nullptr);
-    g_pszOwnPath = argv[0];
+    // The helper roles read their arguments wide, since the folders' names
+    // need not fit the code page.
+    const std::vector<CString> arguments = WideArguments();
+    if (arguments.size() >= 3 && arguments[1].Left(2) == "--" && arguments[1].Left(7) != "--gtest")
+        return RunAsHelper(arguments);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,7 @@
 #include "RunnerWindows.h"
 
+#include <algorithm>
+
 namespace runner_windows {
 
 namespace {
@@ -51,6 +53,38 @@ DWORD ProcessOf(HWND hWnd)
     return dwProcess;
 }
 
+// The folder of the program that owns the window, as the system names it.
+std::wstring ProgramFolderOf(HWND hWnd)
+{
+    const HANDLE hProcess = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ProcessOf(hWnd));
+    if (!hProcess)
+        return std::wstring();
+    std::vector<wchar_t> path(32768, L'\0');
+    DWORD n = static_cast<DWORD>(path.size());
+    const bool bNamed = ::QueryFullProcessImageNameW(hProcess, 0, path.data(), &n) != 0;
+    ::CloseHandle(hProcess);
+    const std::wstring program(path.data(), bNamed ? n : 0);
+    const size_t nSeparator = program.rfind(L'\\');
+    return nSeparator == std::wstring::npos ? std::wstring() : program.substr(0, nSeparator);
+}
+
+bool SameFolder(const std::wstring& a, const std::wstring& b)
+{
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                  TRUE) == CSTR_EQUAL;
+}
+
+bool IsRunnerDialog(HWND hWnd)
+{
+    return IsDialog(hWnd) && CaptionOf(hWnd) == kRunnerTitle && ::GetDlgItem(hWnd, IDC_RUN_LIST);
+}
+
+bool IsMessageBox(HWND hWnd)
+{
+    return IsDialog(hWnd) && CaptionOf(hWnd) == kRunnerTitle && ::GetDlgItem(hWnd, kMessageTextId) &&
+           ::GetDlgItem(hWnd, IDOK);
+}
+
 } // namespace
 
 bool WaitFor(const std::function<bool()>& condition, DWORD dwTimeoutMs)
@@ -98,10 +132,10 @@ std::vector<HWND> ChildrenOf(HWND hParent)
     return children;
 }
 
-HWND FindRunnerDialog()
+HWND FindRunnerDialog(const std::wstring& folder)
 {
     for (HWND hWnd : TopLevelWindows()) {
-        if (IsDialog(hWnd) && CaptionOf(hWnd) == kRunnerTitle && ::GetDlgItem(hWnd, IDC_RUN_LIST))
+        if (IsRunnerDialog(hWnd) && (folder.empty() || SameFolder(ProgramFolderOf(hWnd), folder)))
             return hWnd;
     }
     return nullptr;
@@ -118,6 +152,21 @@ HWND FindSecondDialog(HWND hMain, bool bMessageBox)
             return hWnd;
         if (!bMessageBox && !bTitled)
             return hWnd;
+    }
+    return nullptr;
+}
+
+HWND FindLoneMessageBox()
+{
+    const std::vector<HWND> windows = TopLevelWindows();
+    for (HWND hBox : windows) {
+        if (!IsMessageBox(hBox))
+            continue;
+        const bool bHasDialog = std::any_of(windows.begin(), windows.end(), [&](HWND hWnd) {
+            return IsRunnerDialog(hWnd) && ProcessOf(hWnd) == ProcessOf(hBox);
+        });
+        if (!bHasDialog)
+            return hBox;
     }
     return nullptr;
 }

@@ -26,11 +26,15 @@ bool TryTextOf(HWND hWnd, std::wstring& text);
 std::wstring ClassOf(HWND hWnd);
 std::vector<HWND> ChildrenOf(HWND hParent);
 
-// The runner's main dialog, or null while there is none.
-HWND FindRunnerDialog();
+// The runner's main dialog, or null while there is none; with a folder, the
+// dialog of the runner started from that folder.
+HWND FindRunnerDialog(const std::wstring& folder = std::wstring());
 // Another visible dialog of the runner's process: a message box (its caption
 // is the program's title, like the main dialog's) or, with bMessageBox false,
 // a dialog with a caption of its own such as the info box; null if none.
 HWND FindSecondDialog(HWND hMain, bool bMessageBox);
+// A message box of a runner that has no main dialog (one that closes at its
+// start), or null.
+HWND FindLoneMessageBox();
 
 } // namespace runner_windows

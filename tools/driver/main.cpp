@@ -11,6 +11,7 @@
  *                 its bare file name, as a shell may when it starts a
  *                 program by name from its folder
  *   find          wait for the runner's dialog
+ *   find=FOLDER   wait for the dialog of the runner started from FOLDER
  *   type=TEXT     put TEXT into the option box, as typing does
  *   click=NAME    click the dialog's button of that resource name: IDCANCEL,
  *                 IDC_RUN_BATCH or IDC_REMOVE_TOOL
@@ -23,6 +24,8 @@
  *                 control's own font, and the control's client size, in
  *                 pixels
  *   box           wait for a message box: ["box", its message]
+ *   lonebox       wait for a message box of a runner without a dialog (one
+ *                 that closes at its start): ["box", its message]
  *   ok            press OK in that message box; wait until it has closed
  *   nobox         fail if the runner shows a message box now, printing
  *                 ["box", its message]
@@ -94,8 +97,21 @@ std::string Start(Session&, const std::wstring& value)
     return std::string();
 }
 
-std::string Find(Session&, const std::wstring&)
+std::string NeedDialog(Session& s)
 {
+    if (s.hDialog && ::IsWindow(s.hDialog))
+        return std::string();
+    if (!WaitFor([&] { return (s.hDialog = FindRunnerDialog()) != nullptr; }, s.dwTimeoutMs))
+        return "the runner's dialog did not appear";
+    return std::string();
+}
+
+std::string Find(Session& s, const std::wstring& value)
+{
+    if (value.empty())
+        return NeedDialog(s);
+    if (!WaitFor([&] { return (s.hDialog = FindRunnerDialog(value)) != nullptr; }, s.dwTimeoutMs))
+        return "no runner's dialog of that folder appeared";
     return std::string();
 }
 
@@ -188,15 +204,27 @@ std::string Labels(Session& s, const std::wstring&)
     return std::string();
 }
 
-std::string Box(Session& s, const std::wstring&)
+std::string PrintBox(Session& s)
 {
-    if (!WaitFor([&] { return (s.hBox = FindSecondDialog(s.hDialog, true)) != nullptr; }, s.dwTimeoutMs))
-        return "no message box appeared";
     std::wstring text;
     if (!WaitFor([&] { return TryTextOf(::GetDlgItem(s.hBox, kMessageTextId), text); }, s.dwTimeoutMs))
         return "the message box could not be read";
     json::PrintLine(json::Array({json::String(L"box"), json::String(text)}));
     return std::string();
+}
+
+std::string Box(Session& s, const std::wstring&)
+{
+    if (!WaitFor([&] { return (s.hBox = FindSecondDialog(s.hDialog, true)) != nullptr; }, s.dwTimeoutMs))
+        return "no message box appeared";
+    return PrintBox(s);
+}
+
+std::string LoneBox(Session& s, const std::wstring&)
+{
+    if (!WaitFor([&] { return (s.hBox = FindLoneMessageBox()) != nullptr; }, s.dwTimeoutMs))
+        return "no message box of a runner without a dialog appeared";
+    return PrintBox(s);
 }
 
 std::string NoBox(Session& s, const std::wstring&)
@@ -291,21 +319,12 @@ struct StepEntry {
 };
 
 const StepEntry kSteps[] = {
-    {L"timeout", Timeout, false}, {L"start", Start, false}, {L"find", Find, true},   {L"type", Type, true},
-    {L"click", Click, true},      {L"waitrows", WaitRows, true}, {L"rows", ReadRows, true}, {L"labels", Labels, true},
-    {L"texts", Texts, true},      {L"box", Box, true},       {L"ok", Ok, false},     {L"nobox", NoBox, true},
-    {L"info", Info, true},        {L"rect", Rect, true},     {L"pid", Pid, true},    {L"close", Close, true},
-    {L"gone", Gone, false},
+    {L"timeout", Timeout, false}, {L"start", Start, false},       {L"find", Find, false},     {L"type", Type, true},
+    {L"click", Click, true},      {L"waitrows", WaitRows, true}, {L"rows", ReadRows, true},  {L"labels", Labels, true},
+    {L"texts", Texts, true},      {L"box", Box, true},           {L"lonebox", LoneBox, false}, {L"ok", Ok, false},
+    {L"nobox", NoBox, true},      {L"info", Info, true},         {L"rect", Rect, true},      {L"pid", Pid, true},
+    {L"close", Close, true},      {L"gone", Gone, false},
 };
-
-std::string NeedDialog(Session& s)
-{
-    if (s.hDialog && ::IsWindow(s.hDialog))
-        return std::string();
-    if (!WaitFor([&] { return (s.hDialog = FindRunnerDialog()) != nullptr; }, s.dwTimeoutMs))
-        return "the runner's dialog did not appear";
-    return std::string();
-}
 
 std::string RunStep(Session& s, const std::wstring& arg)
 {

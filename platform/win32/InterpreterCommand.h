@@ -1,0 +1,23 @@
+#pragma once
+
+#include "../ByteString.h"
+
+#include <string>
+
+// How the command interpreter (cmd.exe) is asked to run a program with the
+// arguments as typed.
+struct InterpreterCommand {
+    // What follows the interpreter's name on its command line.
+    std::wstring arguments;
+    // The interpreter's current directory; empty for the caller's own.
+    std::wstring directory;
+};
+
+// The program's path is quoted so that the interpreter takes it whole,
+// whatever its folder is called: where the folder's name holds a "%" that the
+// interpreter would expand, the program is named relative to its folder,
+// which becomes the interpreter's current directory. A path too long for the
+// interpreter goes by its short name. The arguments go on as they
+// are, except that a trailing "^" that would escape the end of the line is
+// made a plain character.
+InterpreterCommand ComposeInterpreterCommand(const CString& strProgram, const CString& strArguments);

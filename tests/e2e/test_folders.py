@@ -1,0 +1,180 @@
+"""The programs in the folders real users have: named outside the code page,
+holding what the command interpreter expands, as deep as the recorder still
+works; an option typed with a slip; and two runners in one folder. The
+stand-in tool sits in each folder as vando_original.exe, the runner beside
+it, as in test_runner.py."""
+
+import shutil
+
+import pytest
+
+from conftest import (BIN, DIALOG_WAIT_S, REMOVE_TOOL, RUN_BATCH, SETTINGS, WAIT_S, of_kind, own_output,
+                      settings_bytes, start_wine, wait_until, windows_path, wine_captured)
+from test_runner import batch_line, request, row, run_record, standin_runs
+
+REMOVED = "Batch tool removed"
+BATCH_LIST_LIMIT = 259
+
+
+def not_started(folder):
+    return f"The tool {windows_path(folder / 'vando_original.exe')} could not be started! Batch stopped"
+
+
+def runner_already_working(folder):
+    return f"A batch runner is already working in {windows_path(folder)}! This one closes."
+
+
+@pytest.fixture
+def tool(tmp_path, make_folder):
+    """A tool folder as a user has it, at a path below the test's folder that
+    may run several folders deep."""
+    def make(name, settings=None):
+        (tmp_path / name).parent.mkdir(parents=True, exist_ok=True)
+        folder = make_folder(name)
+        shutil.copy(BIN / "standin.exe", folder / "vando_original.exe")
+        shutil.copy(BIN / "vando_batchrunner.exe", folder / "vando_batchrunner.exe")
+        (folder / "vando.ini").write_bytes(settings or settings_bytes())
+        return folder
+    return make
+
+
+def deepest_name(tmp_path):
+    """Folders below tmp_path as deep as the recorder works in: the batch
+    list's path has one character less than the system's limit allows, so the
+    tool's own path is longer than that limit."""
+    room = BATCH_LIST_LIMIT - len("\\vandobatch.txt") - len(windows_path(tmp_path))
+    parts = []
+    while room > 102:
+        parts.append("d" * 100)
+        room -= 101
+    parts.append("d" * (room - 1))
+    return "/".join(parts)
+
+
+FOLDERS = [
+    ("Москва", "outside the code page"),
+    ("Users/Андрей/Flugsimulator 東京", "a user's folder outside the code page"),
+    ("50%OS%x", "a variable of the command interpreter"),
+    ("Scenery (%PATH%) & 100% more!", "a variable, a percent sign, & and !"),
+]
+
+
+@pytest.mark.parametrize("name", [name for name, _ in FOLDERS], ids=[why for _, why in FOLDERS])
+def test_request_is_recorded_run_and_the_tool_removed_in_the_folder(tool, open_runner, drive, name):
+    folder = tool(name)
+
+    recorded = wine_captured(folder / "vando.exe", "-ft")
+    assert (recorded.returncode, own_output(recorded.stderr)) == (3, b"")
+    assert (folder / "vandobatch.txt").read_bytes() == batch_line(SETTINGS, "-ft")
+
+    open_runner(folder)
+    lines = drive("find", "type=-ft", f"click={RUN_BATCH}", "waitrows=1", "rows", "labels",
+                  f"click={REMOVE_TOOL}", "box", "ok", "close")
+
+    assert of_kind(lines, "rows") == [[[row(0, SETTINGS, "0")]]]
+    assert of_kind(lines, "labels") == [["0", windows_path(folder) + "\\vando.exe -ft"]]
+    assert standin_runs(folder) == [run_record("-ft", SETTINGS)]
+    assert (folder / "vandobatch.txt").read_bytes() == b""
+    assert of_kind(lines, "box") == [[REMOVED]]
+    assert (folder / "vando.exe").read_bytes() == (BIN / "standin.exe").read_bytes()
+
+
+def test_deepest_folder_where_the_recorder_works(tmp_path, tool, open_runner, drive, driver):
+    folder = tool(deepest_name(tmp_path))
+    assert len(windows_path(folder / "vando_original.exe")) >= BATCH_LIST_LIMIT
+
+    assert wine_captured(folder / "vando.exe", "-ft").returncode == 3
+    assert (folder / "vandobatch.txt").read_bytes() == batch_line(SETTINGS, "-ft")
+
+    open_runner(folder)
+    lines = drive("find", "type=-ft", f"click={RUN_BATCH}", "waitrows=1", "rows", "labels")
+    assert of_kind(lines, "labels")[0][1] == windows_path(folder) + "\\vando.exe -ft"
+    # Windows starts the tool by its short name. Wine 8 starts no program
+    # whose path is that long, however it is spelled: the runner must then
+    # say so and keep the request, never show a status of a run that was not.
+    if standin_runs(folder):
+        assert of_kind(lines, "rows") == [[[row(0, SETTINGS, "0")]]]
+        assert standin_runs(folder) == [run_record("-ft", SETTINGS)]
+        assert wait_until(lambda: (folder / "vandobatch.txt").read_bytes() == b"", timeout=WAIT_S)
+    else:
+        assert of_kind(lines, "rows") == [[[row(0, SETTINGS, "not started")]]]
+        assert of_kind(drive("box", "ok"), "box") == [[not_started(folder)]]
+        assert (folder / "vandobatch.txt").read_bytes() == batch_line(SETTINGS, "-ft")
+
+    removed = drive(f"click={REMOVE_TOOL}", "box", "ok", "close")
+    assert of_kind(removed, "box") == [[REMOVED]]
+    assert (folder / "vando.exe").read_bytes() == (BIN / "standin.exe").read_bytes()
+
+
+def test_recorder_names_a_folder_outside_the_code_page_in_its_message(make_folder, hold):
+    folder = make_folder("Москва")
+    (folder / "vando.ini").write_bytes(settings_bytes())
+    (folder / "vandobatch.txt").write_bytes(b"queued\r\n")
+
+    with hold(folder / "vandobatch.txt"):
+        result = wine_captured(folder / "vando.exe", "-ft")
+
+    # Redirected, the message is UTF-8, so the folder's name is kept whole.
+    message = own_output(result.stderr)
+    assert result.returncode == 3
+    assert windows_path(folder / "vandobatch.txt").encode("utf-8") + b" is in use or cannot be written" in message
+    assert (folder / "vandobatch.txt").read_bytes() == b"queued\r\n"
+
+
+def test_trailing_caret_in_the_option_runs_the_tool_and_shows_its_status(tool, open_runner, drive):
+    folder = tool("caret tool", settings_bytes(extra=b"standin_exit_status=5\r\n"))
+    (folder / "vandobatch.txt").write_bytes(batch_line(SETTINGS, "-ft") + b"\r\n" + batch_line(SETTINGS, "-cj"))
+    open_runner(folder)
+
+    lines = drive("find", "type=-ft^", f"click={RUN_BATCH}", "waitrows=2", "rows", "labels", "close")
+
+    # The caret is passed on as typed; it no longer escapes the quotes around
+    # the tool's path.
+    assert standin_runs(folder) == [run_record("-ft^", SETTINGS)] * 2
+    assert of_kind(lines, "rows") == [[[row(0, SETTINGS, "5"), row(1, SETTINGS, "5")]]]
+    assert of_kind(lines, "labels") == [["5", windows_path(folder) + "\\vando.exe -ft^"]]
+    assert (folder / "vandobatch.txt").read_bytes() == b""
+
+
+def test_second_runner_in_the_folder_closes_and_the_first_runs_each_request_once(tool, open_runner, drive,
+                                                                                 tmp_path):
+    a, b = request("A", "11", "1", "2"), request("B", "12", "3", "4")
+    folder = tool("tool", settings_bytes(extra=b"standin_wait_for.A=go\r\n"))
+    (folder / "vandobatch.txt").write_bytes(batch_line(a, "-ft") + b"\r\n" + batch_line(b, "-ft"))
+    first = open_runner(folder)
+    drive("find", "type=-ft", f"click={RUN_BATCH}")
+    assert wait_until(lambda: len(standin_runs(folder)) == 1, timeout=WAIT_S)
+
+    with (tmp_path / "second runner.log").open("wb") as log:
+        second = start_wine(folder / "vando_batchrunner.exe", stdout=log, stderr=log)
+    try:
+        refused = drive(f"timeout={DIALOG_WAIT_S}", "lonebox", "ok")
+        assert second.wait(timeout=WAIT_S) is not None
+    finally:
+        if second.poll() is None:
+            second.kill()
+            second.wait(timeout=60)
+
+    (folder / "go").touch()
+    lines = drive("waitrows=2", "rows", "close")
+
+    assert of_kind(refused, "box") == [[runner_already_working(folder)]]
+    assert of_kind(lines, "rows") == [[[row(0, a, "0"), row(1, b, "0")]]]
+    assert standin_runs(folder) == [run_record("-ft", a), run_record("-ft", b)]
+    assert (folder / "vandobatch.txt").read_bytes() == b""
+    assert first.wait(timeout=WAIT_S) is not None
+
+
+def test_runners_in_two_folders_work_at_the_same_time(tool, open_runner, drive):
+    folders = [tool(name, settings_bytes(extra=b"standin_wait_for=go\r\n")) for name in ("first", "second")]
+    for folder in folders:
+        (folder / "vandobatch.txt").write_bytes(batch_line(SETTINGS, "-ft"))
+        open_runner(folder)
+        drive(f"find={windows_path(folder)}", "type=-ft", f"click={RUN_BATCH}")
+        assert wait_until(lambda: len(standin_runs(folder)) == 1, timeout=WAIT_S)
+
+    for folder in folders:
+        (folder / "go").touch()
+        lines = drive(f"find={windows_path(folder)}", "waitrows=1", "rows", "close")
+        assert of_kind(lines, "rows") == [[[row(0, SETTINGS, "0")]]]
+        assert standin_runs(folder) == [run_record("-ft", SETTINGS)]
