@@ -6,6 +6,9 @@ constexpr const char* kToolFile = "vando.exe";
 constexpr const char* kOriginalToolFile = "vando_original.exe";
 constexpr const char* kSettingsFile = "vando.ini";
 constexpr const char* kBatchListFile = "vandobatch.txt";
+// The longest name of the system's files: a folder where its path fits is
+// one where every program of the system can work, the tool's start included.
+constexpr const char* kRunnerFile = "vando_batchrunner.exe";
 // Beside the list: every request whose run returned another status than 0.
 constexpr const char* kFailedListFile = "vandobatch_failed.txt";
 

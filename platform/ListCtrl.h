@@ -21,7 +21,6 @@ public:
     int InsertItem(int nItem, const CString& strText);
     bool SetItemText(int nItem, int nSubItem, const CString& strText);
     int GetItemCount() const;
-    CString GetItemText(int nItem, int nSubItem) const;
 
 private:
     HWND m_hWnd = nullptr;

@@ -43,11 +43,3 @@ int CListCtrl::GetItemCount() const
 {
     return m_hWnd ? static_cast<int>(m_hWnd->rows.size()) : 0;
 }
-
-CString CListCtrl::GetItemText(int nItem, int nSubItem) const
-{
-    if (!m_hWnd || nItem < 0 || nItem >= GetItemCount() || nSubItem < 0)
-        return CString();
-    const auto& row = m_hWnd->rows[static_cast<size_t>(nItem)];
-    return static_cast<size_t>(nSubItem) < row.size() ? row[static_cast<size_t>(nSubItem)] : CString();
-}

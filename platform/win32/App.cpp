@@ -2,7 +2,7 @@
 #include "../WinApp.h"
 
 #include "WideText.h"
-#include "Windows.h"
+#include "Win32Api.h"
 
 #include <shellapi.h>
 

@@ -1,7 +1,7 @@
 #include "../ListCtrl.h"
 
 #include "WideText.h"
-#include "Windows.h"
+#include "Win32Api.h"
 
 #include <string>
 
@@ -39,20 +39,4 @@ bool CListCtrl::SetItemText(int nItem, int nSubItem, const CString& strText)
 int CListCtrl::GetItemCount() const
 {
     return static_cast<int>(::SendMessageW(m_hWnd, LVM_GETITEMCOUNT, 0, 0));
-}
-
-CString CListCtrl::GetItemText(int nItem, int nSubItem) const
-{
-    // The control copies at most the buffer's size and tells how much it
-    // copied, so a text that fills the buffer may be longer.
-    for (size_t size = 256;; size *= 2) {
-        std::wstring text(size, L'\0');
-        LVITEMW item{};
-        item.iSubItem = nSubItem;
-        item.pszText = &text[0];
-        item.cchTextMax = static_cast<int>(size);
-        const auto nCopied = static_cast<size_t>(::SendMessageW(m_hWnd, LVM_GETITEMTEXTW, nItem, reinterpret_cast<LPARAM>(&item)));
-        if (nCopied + 1 < size)
-            return SystemText(text.data(), static_cast<int>(nCopied));
-    }
 }

@@ -1,7 +1,7 @@
 #include "../Menu.h"
 
 #include "WideText.h"
-#include "Windows.h"
+#include "Win32Api.h"
 
 static_assert(kMenuString == MF_STRING && kMenuSeparator == MF_SEPARATOR, "menu flags of the platform");
 

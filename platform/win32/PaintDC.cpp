@@ -1,7 +1,7 @@
 #include "../PaintDC.h"
 
 #include "../Dialog.h"
-#include "Windows.h"
+#include "Win32Api.h"
 
 struct CPaintDC::State {
     PAINTSTRUCT paint;

@@ -1,6 +1,6 @@
 #include "../WinApp.h"
 
-#include "Windows.h"
+#include "Win32Api.h"
 
 // The framework's start of a dialog program: the program's application
 // object does the whole work in its start-up.

@@ -8,16 +8,13 @@ import shutil
 
 import pytest
 
-from conftest import (BIN, DIALOG_WAIT_S, REMOVE_TOOL, RUN_BATCH, SETTINGS, WAIT_S, of_kind, own_output,
+from conftest import (BIN, START_S, REMOVE_TOOL, RUN_BATCH, SETTINGS, WAIT_S, of_kind, own_output,
                       settings_bytes, start_wine, wait_until, windows_path, wine_captured)
 from test_runner import batch_line, request, row, run_record, standin_runs
 
 REMOVED = "Batch tool removed"
-BATCH_LIST_LIMIT = 259
-
-
-def not_started(folder):
-    return f"The tool {windows_path(folder / 'vando_original.exe')} could not be started! Batch stopped"
+# The longest path Windows takes.
+PATH_LIMIT = 259
 
 
 def runner_already_working(folder):
@@ -38,11 +35,11 @@ def tool(tmp_path, make_folder):
     return make
 
 
-def deepest_name(tmp_path):
-    """Folders below tmp_path as deep as the recorder works in: the batch
-    list's path has one character less than the system's limit allows, so the
-    tool's own path is longer than that limit."""
-    room = BATCH_LIST_LIMIT - len("\\vandobatch.txt") - len(windows_path(tmp_path))
+def deepest_name(tmp_path, deeper=0):
+    """Folders below tmp_path as deep as the recorder works in, or deeper by
+    some characters: the runner's path, the system's longest, reaches the
+    system's limit."""
+    room = PATH_LIMIT - len("\\vando_batchrunner.exe") - len(windows_path(tmp_path)) + deeper
     parts = []
     while room > 102:
         parts.append("d" * 100)
@@ -79,31 +76,38 @@ def test_request_is_recorded_run_and_the_tool_removed_in_the_folder(tool, open_r
     assert (folder / "vando.exe").read_bytes() == (BIN / "standin.exe").read_bytes()
 
 
-def test_deepest_folder_where_the_recorder_works(tmp_path, tool, open_runner, drive, driver):
+def test_deepest_folder_where_the_recorder_works(tmp_path, tool, open_runner, drive):
     folder = tool(deepest_name(tmp_path))
-    assert len(windows_path(folder / "vando_original.exe")) >= BATCH_LIST_LIMIT
+    assert len(windows_path(folder / "vando_batchrunner.exe")) == PATH_LIMIT
 
     assert wine_captured(folder / "vando.exe", "-ft").returncode == 3
     assert (folder / "vandobatch.txt").read_bytes() == batch_line(SETTINGS, "-ft")
 
     open_runner(folder)
-    lines = drive("find", "type=-ft", f"click={RUN_BATCH}", "waitrows=1", "rows", "labels")
-    assert of_kind(lines, "labels")[0][1] == windows_path(folder) + "\\vando.exe -ft"
-    # Windows starts the tool by its short name. Wine 8 starts no program
-    # whose path is that long, however it is spelled: the runner must then
-    # say so and keep the request, never show a status of a run that was not.
-    if standin_runs(folder):
-        assert of_kind(lines, "rows") == [[[row(0, SETTINGS, "0")]]]
-        assert standin_runs(folder) == [run_record("-ft", SETTINGS)]
-        assert wait_until(lambda: (folder / "vandobatch.txt").read_bytes() == b"", timeout=WAIT_S)
-    else:
-        assert of_kind(lines, "rows") == [[[row(0, SETTINGS, "not started")]]]
-        assert of_kind(drive("box", "ok"), "box") == [[not_started(folder)]]
-        assert (folder / "vandobatch.txt").read_bytes() == batch_line(SETTINGS, "-ft")
+    lines = drive("find", "type=-ft", f"click={RUN_BATCH}", "waitrows=1", "rows", "labels",
+                  f"click={REMOVE_TOOL}", "box", "ok", "close")
 
-    removed = drive(f"click={REMOVE_TOOL}", "box", "ok", "close")
-    assert of_kind(removed, "box") == [[REMOVED]]
+    assert of_kind(lines, "rows") == [[[row(0, SETTINGS, "0")]]]
+    assert of_kind(lines, "labels") == [["0", windows_path(folder) + "\\vando.exe -ft"]]
+    assert standin_runs(folder) == [run_record("-ft", SETTINGS)]
+    assert (folder / "vandobatch.txt").read_bytes() == b""
+    assert of_kind(lines, "box") == [[REMOVED]]
     assert (folder / "vando.exe").read_bytes() == (BIN / "standin.exe").read_bytes()
+
+
+def test_recorder_refuses_a_folder_too_deep_for_the_system(tmp_path, make_folder):
+    name = deepest_name(tmp_path, deeper=1)
+    (tmp_path / name).parent.mkdir(parents=True, exist_ok=True)
+    folder = make_folder(name)
+    (folder / "vando.ini").write_bytes(settings_bytes())
+
+    result = wine_captured(folder / "vando.exe", "-ft")
+
+    assert result.returncode == 3
+    assert own_output(result.stderr) == (
+        f"batchrecorder: the folder {windows_path(folder)} is too deep: {windows_path(folder / 'vando_batchrunner.exe')}"
+        " would be longer than the system allows; the request was not recorded\r\n").encode()
+    assert not (folder / "vandobatch.txt").exists()
 
 
 def test_recorder_names_a_folder_outside_the_code_page_in_its_message(make_folder, hold):
@@ -148,7 +152,7 @@ def test_second_runner_in_the_folder_closes_and_the_first_runs_each_request_once
     with (tmp_path / "second runner.log").open("wb") as log:
         second = start_wine(folder / "vando_batchrunner.exe", stdout=log, stderr=log)
     try:
-        refused = drive(f"timeout={DIALOG_WAIT_S}", "lonebox", "ok")
+        refused = drive(f"timeout={START_S}", "lonebox", "ok")
         assert second.wait(timeout=WAIT_S) is not None
     finally:
         if second.poll() is None:

@@ -231,7 +231,8 @@ def test_recorder_says_when_it_cannot_record(make_folder, spoil, named):
 
 
 def test_recorder_works_in_a_folder_at_the_path_limit(make_folder):
-    folder = near_the_path_limit(make_folder, "vandobatch.txt")
+    # The system's longest name decides how deep a folder may be.
+    folder = near_the_path_limit(make_folder, "vando_batchrunner.exe")
     (folder / "vando.ini").write_bytes(settings_bytes())
     assert record(folder, "-ft") == (3, b"")
     assert (folder / "vandobatch.txt").read_bytes() == LINE_HEAD + b"-ft"

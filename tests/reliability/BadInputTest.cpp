@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecorderBadInput, testing::Values(
     RecorderCase{"EightBitCharactersInValuesArgumentAndFolder", "Flugh\xE4" "fen M\xFCnchen", [](const Tool& t) {
         t.Write("vando.ini", "scenery_name=M\xE4rz\r\n" + kSettings.substr(16));
     }, "-\xE4", "M\xE4rz;17;8.5;50.1;3000;9000;-\xE4", nullptr},
-    RecorderCase{"FolderNearThePathLimit", NearThePathLimit("vandobatch.txt"), [](const Tool& t) {
+    RecorderCase{"FolderNearThePathLimit", NearThePathLimit("vando_batchrunner.exe"), [](const Tool& t) {
         t.Write("vando.ini", kSettings);
         t.Write("vandobatch.txt", "queued\r\n");
     }, "-ft", "queued\r\n" + kLine + "-ft", nullptr},

@@ -153,8 +153,8 @@ TEST_F(Recorder, FolderItCannotUseIsNamedWithTheReason)
               "batchrecorder: the folder " + strGone + " does not exist; the request was not recorded");
     const CString strDeep = folder.Path(string(PATH_MAX, 'd').c_str());
     EXPECT_EQ(RecordRequest(strDeep, "-ft", kTestWaitMs),
-              "batchrecorder: the path " + PathInFolder(strDeep, "vandobatch.txt") +
-                  " is longer than the system allows; the request was not recorded");
+              "batchrecorder: the folder " + strDeep + " is too deep: " + PathInFolder(strDeep, "vando_batchrunner.exe") +
+                  " would be longer than the system allows; the request was not recorded");
 }
 
 class RecorderBriefHold : public Recorder, public testing::WithParamInterface<const char*> {};

@@ -34,7 +34,8 @@
  *   rect          ["rect", left, top, right, bottom] of the dialog
  *   pid           ["pid", the runner's process id], which names its
  *                 temporary files
- *   close         click Exit; wait until the dialog has gone
+ *   close         click Exit once it is enabled (again, if the click came as
+ *                 a run began); wait until the dialog has gone
  *   gone          wait until the dialog has gone
  */
 #include "Json.h"
@@ -305,10 +306,18 @@ std::string Gone(Session& s, const std::wstring&)
     return bGone ? std::string() : "the dialog is still there";
 }
 
+// As a user does: Exit is clicked once it can be, that is not while the tool
+// runs; a click that came as a run began is made again.
 std::string Close(Session& s, const std::wstring&)
 {
-    std::string error = Click(s, L"IDCANCEL");
-    return error.empty() ? Gone(s, std::wstring()) : error;
+    constexpr DWORD kClickAgainMs = 2000;
+    const HWND hExit = ::GetDlgItem(s.hDialog, IDCANCEL);
+    const bool bGone = WaitFor([&] {
+        if (::IsWindowEnabled(hExit) && !Click(s, L"IDCANCEL").empty())
+            return false;
+        return WaitFor([&] { return !::IsWindow(s.hDialog); }, kClickAgainMs);
+    }, s.dwTimeoutMs);
+    return bGone ? std::string() : "the dialog is still there";
 }
 
 struct StepEntry {
