@@ -11,6 +11,9 @@ import pytest
 from conftest import BIN, own_output, windows_path, wine_captured
 
 TOOL = b"the real scenery tool"
+# The longest folder the programs can work in: the runner's path there has
+# 259 characters, all that Windows allows.
+LONGEST = 259 - len("\\vando_batchrunner.exe")
 
 
 @pytest.fixture(scope="module")
@@ -36,35 +39,74 @@ def package(tmp_path, release_zip):
     return tmp_path / "unpacked" / release_zip.name[:-len(".zip")]
 
 
+def folder_path(base, name):
+    """A tool folder under base: "vando" in a folder of that name, or, for a
+    number, a folder whose path has that many characters as Windows sees it."""
+    if isinstance(name, str):
+        return base / name / "vando"
+    path = base / "long"
+    rest = name - len(windows_path(path))
+    while rest > 0:
+        # A step adds a backslash and a name, and leaves no single character
+        # over: no step could add it.
+        length = min(100, rest - 1)
+        if rest - (length + 1) == 1:
+            length -= 1
+        path = path / ("d" * length)
+        rest -= length + 1
+    assert len(windows_path(path)) == name
+    return path
+
+
 @pytest.fixture
-def tool_folder(tmp_path):
-    folder = tmp_path / "Program Files (x86) & Co" / "vando"
+def tool_folder(tmp_path, request):
+    folder = folder_path(tmp_path, getattr(request, "param", "Program Files (x86) & Co"))
     folder.mkdir(parents=True)
     (folder / "vando.exe").write_bytes(TOOL)
     return folder
 
 
-def install(package, *args, cwd=None):
-    result = wine_captured("cmd", "/c", windows_path(package / "install.cmd"), *args, cwd=cwd)
+def run_cmd(*args, cwd=None):
+    result = wine_captured("cmd", "/c", *args, cwd=cwd)
     return result.returncode, own_output(result.stdout) + own_output(result.stderr)
+
+
+def install(package, *args, cwd=None):
+    return run_cmd(windows_path(package / "install.cmd"), *args, cwd=cwd)
+
+
+def copy_package_into(package, folder):
+    for name in ("install.cmd", "batchrecorder.exe", "vando_batchrunner.exe"):
+        shutil.copy(package / name, folder / name)
 
 
 def folder_state(folder):
     return {path.name: path.read_bytes() for path in sorted(folder.iterdir())}
 
 
-@pytest.mark.parametrize("where", ["folder given", "run in the folder", "copied into the folder"])
+@pytest.mark.parametrize("where, tool_folder", [
+    ("folder given", "Program Files (x86) & Co"),
+    ("run in the folder", "Program Files (x86) & Co"),
+    ("copied into the folder", "Program Files (x86) & Co"),
+    ("folder given", "Москва"),
+    ("run in the folder", "Москва"),
+    # Given as an argument, %OS% would be expanded by the caller's prompt.
+    ("run in the folder", "50%OS%x !a! ^b"),
+    ("copied into the folder", "50%OS%x !a! ^b"),
+    ("folder given", LONGEST - 1),
+    ("folder given", LONGEST),
+    ("copied into the folder", LONGEST),
+], indirect=["tool_folder"])
 def test_installs_recorder_in_place_of_the_tool(package, tool_folder, where):
     if where == "copied into the folder":
-        for name in ("install.cmd", "batchrecorder.exe", "vando_batchrunner.exe"):
-            shutil.copy(package / name, tool_folder / name)
-        # As typed at a prompt in that folder.
-        result = wine_captured("cmd", "/c", "install.cmd", cwd=tool_folder)
-        status, output = result.returncode, own_output(result.stdout) + own_output(result.stderr)
+        copy_package_into(package, tool_folder)
+    if where == "folder given":
+        status, output = install(package, windows_path(tool_folder))
+    elif where == "run in the folder":
+        status, output = install(package, cwd=tool_folder)
     else:
-        given = where == "folder given"
-        status, output = install(package, *([windows_path(tool_folder)] if given else []),
-                                 cwd=None if given else tool_folder)
+        # As typed at a prompt in that folder.
+        status, output = run_cmd("install.cmd", cwd=tool_folder)
     assert status == 0, output
     assert (tool_folder / "vando_original.exe").read_bytes() == TOOL
     assert (tool_folder / "vando.exe").read_bytes() == (package / "batchrecorder.exe").read_bytes()
@@ -91,17 +133,21 @@ def test_second_run_refuses_and_keeps_the_real_tool(package, tool_folder):
     assert folder_state(tool_folder) == before
 
 
-@pytest.mark.parametrize("files, message", [
-    ({}, b"there is no vando.exe"),
-    ({"vando.exe": TOOL, "vando_original.exe": b"older"}, b"already exists"),
-], ids=["no tool", "original already there"])
-def test_refuses_changing_nothing(package, tmp_path, files, message):
-    folder = tmp_path / "tool"
-    folder.mkdir()
+@pytest.mark.parametrize("folder, files, message, status", [
+    ("tool", {}, b"there is no vando.exe", 5),
+    ("tool", {"vando.exe": TOOL, "vando_original.exe": b"older"}, b"already exists", 4),
+    (LONGEST + 1, {"vando.exe": TOOL}, b"is longer than 237 characters", 12),
+    (259, {"vando.exe": TOOL}, b"is longer than 237 characters", 12),
+    (300, {"vando.exe": TOOL}, b"is longer than 237 characters", 12),
+], ids=["no tool", "original already there", "folder a character too long", "folder as long as a path may be",
+        "folder longer than a path may be"])
+def test_refuses_changing_nothing(package, tmp_path, folder, files, message, status):
+    folder = folder_path(tmp_path, folder)
+    folder.mkdir(parents=True)
     for name, data in files.items():
         (folder / name).write_bytes(data)
-    status, output = install(package, windows_path(folder))
-    assert status != 0 and message in output, output
+    refused, output = install(package, windows_path(folder))
+    assert refused == status and message in output, output
     assert folder_state(folder) == files
 
 
