@@ -15,6 +15,7 @@ rem so * or ? in it match no files.
 setlocal EnableExtensions DisableDelayedExpansion
 
 for %%S in ("%~0") do if not exist "%%~dpSbatchrecorder.exe" goto :no_recorder
+for %%S in ("%~0") do if not exist "%%~dpSvando_batchrunner.exe" goto :no_runner
 
 rem The programs name each file as the folder and a name of theirs, and a
 rem path has 259 characters at most: with the longest name,
@@ -35,10 +36,16 @@ for /f "delims=" %%T in ("%~1.\") do if exist "%%~fTvando_original.exe" goto :al
 for /f "delims=" %%T in ("%~1.\") do if not exist "%%~fTvando.exe" goto :no_tool
 
 rem The probe's name is no longer than vando_batchrunner.exe, so it fits
-rem wherever the programs do.
+rem wherever the programs do. Made through the tool's folder, seen beside this
+rem script and gone from there with its deletion, it shows the two to be one
+rem folder under two names (a second drive letter, a short name): the runner
+rem is in place already.
 for /f "delims=" %%T in ("%~1.\") do copy /y nul "%%~fTvando_install.tmp" >nul 2>&1
 for /f "delims=" %%T in ("%~1.\") do if not exist "%%~fTvando_install.tmp" goto :not_writable
+set "SAME_FOLDER="
+for %%S in ("%~0") do if exist "%%~dpSvando_install.tmp" set "SAME_FOLDER=1"
 for /f "delims=" %%T in ("%~1.\") do del "%%~fTvando_install.tmp" >nul 2>&1
+for %%S in ("%~0") do if exist "%%~dpSvando_install.tmp" set "SAME_FOLDER="
 
 for /f "delims=" %%T in ("%~1.\") do move "%%~fTvando.exe" "%%~fTvando_original.exe" >nul 2>&1
 for /f "delims=" %%T in ("%~1.\") do if not exist "%%~fTvando_original.exe" goto :rename_failed
@@ -46,9 +53,7 @@ for %%S in ("%~0") do for /f "delims=" %%T in ("%~1.\") do copy /y "%%~dpSbatchr
 if errorlevel 1 goto :copy_failed
 for /f "delims=" %%T in ("%~1.\") do if not exist "%%~fTvando.exe" goto :copy_failed
 
-rem Run from the tool's folder, the runner is in place already.
-for %%S in ("%~0") do for /f "delims=" %%T in ("%~1.\") do if /i "%%~dpS"=="%%~fT" goto :installed
-for %%S in ("%~0") do if not exist "%%~dpSvando_batchrunner.exe" goto :installed
+if defined SAME_FOLDER goto :installed
 for %%S in ("%~0") do for /f "delims=" %%T in ("%~1.\") do copy /y "%%~dpSvando_batchrunner.exe" "%%~fTvando_batchrunner.exe" >nul 2>&1
 if errorlevel 1 goto :runner_not_copied
 
@@ -59,6 +64,9 @@ exit /b 0
 
 :no_recorder
 for %%S in ("%~0") do >&2 echo install: batchrecorder.exe is missing beside install.cmd in "%%~dpS". Unpack the whole package first.
+exit /b 2
+:no_runner
+for %%S in ("%~0") do >&2 echo install: vando_batchrunner.exe is missing beside install.cmd in "%%~dpS". Unpack the whole package first.
 exit /b 2
 :no_folder
 for /f "delims=" %%T in ("%~1.\") do >&2 echo install: the folder "%%~fT" does not exist. Nothing was changed.

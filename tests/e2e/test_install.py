@@ -2,13 +2,14 @@
 or refuses, changing nothing."""
 
 import contextlib
+import os
 import shutil
 import subprocess
 import zipfile
 
 import pytest
 
-from conftest import BIN, own_output, windows_path, wine_captured
+from conftest import BIN, PREFIX, own_output, windows_path, wine_captured
 
 TOOL = b"the real scenery tool"
 # The longest folder the programs can work in: the runner's path there has
@@ -80,6 +81,33 @@ def copy_package_into(package, folder):
         shutil.copy(package / name, folder / name)
 
 
+@pytest.fixture
+def second_drive():
+    """Gives a folder a drive letter of its own, as Wine keeps drives: a link
+    in the prefix's dosdevices."""
+    links = []
+
+    def add(folder):
+        devices = PREFIX / "dosdevices"
+        letter = next(letter for letter in "yxwvutsrqponmlkjih" if not os.path.lexists(devices / f"{letter}:"))
+        links.append(devices / f"{letter}:")
+        links[-1].symlink_to(folder)
+        return f"{letter.upper()}:"
+    yield add
+    for link in links:
+        link.unlink()
+
+
+def short_name(folder, scratch):
+    """The folder's 8.3 name, as the command interpreter gives it."""
+    script = scratch / "short.cmd"
+    script.write_bytes(f'@for %%I in ("{windows_path(folder)}") do @echo %%~sI\r\n'.encode("ascii"))
+    status, output = run_cmd(windows_path(script))
+    short = output.decode("ascii").strip()
+    assert status == 0 and short != windows_path(folder), output
+    return short
+
+
 def folder_state(folder):
     return {path.name: path.read_bytes() for path in sorted(folder.iterdir())}
 
@@ -96,17 +124,24 @@ def folder_state(folder):
     ("folder given", LONGEST - 1),
     ("folder given", LONGEST),
     ("copied into the folder", LONGEST),
+    ("copied, started through a second drive letter", "Program Files (x86) & Co"),
+    ("copied, started through its short name", "Program Files (x86) & Co"),
 ], indirect=["tool_folder"])
-def test_installs_recorder_in_place_of_the_tool(package, tool_folder, where):
-    if where == "copied into the folder":
+def test_installs_recorder_in_place_of_the_tool(package, tool_folder, tmp_path, second_drive, where):
+    if where.startswith("copied"):
         copy_package_into(package, tool_folder)
     if where == "folder given":
         status, output = install(package, windows_path(tool_folder))
     elif where == "run in the folder":
         status, output = install(package, cwd=tool_folder)
-    else:
+    elif where == "copied into the folder":
         # As typed at a prompt in that folder.
         status, output = run_cmd("install.cmd", cwd=tool_folder)
+    else:
+        # The script's folder is the tool's one under another name: the
+        # runner is in place already.
+        other = second_drive(tool_folder) if "drive" in where else short_name(tool_folder, tmp_path)
+        status, output = run_cmd(other + "\\install.cmd", windows_path(tool_folder))
     assert status == 0, output
     assert (tool_folder / "vando_original.exe").read_bytes() == TOOL
     assert (tool_folder / "vando.exe").read_bytes() == (package / "batchrecorder.exe").read_bytes()
@@ -149,6 +184,14 @@ def test_refuses_changing_nothing(package, tmp_path, folder, files, message, sta
     refused, output = install(package, windows_path(folder))
     assert refused == status and message in output, output
     assert folder_state(folder) == files
+
+
+@pytest.mark.parametrize("missing", ["batchrecorder.exe", "vando_batchrunner.exe"])
+def test_incomplete_package_is_refused(package, tool_folder, missing):
+    (package / missing).unlink()
+    status, output = install(package, windows_path(tool_folder))
+    assert status == 2 and f"{missing} is missing beside install.cmd".encode() in output, output
+    assert folder_state(tool_folder) == {"vando.exe": TOOL}
 
 
 def test_missing_folder_is_refused(package, tmp_path):
