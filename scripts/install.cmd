@@ -32,6 +32,7 @@ if "%PADDED:~0,1%"=="*" goto :too_long_as_given
 if not "%PADDED:~238,1%"=="*" goto :too_long
 
 for /f "delims=" %%T in ("%~1.\") do if not exist "%%~fT" goto :no_folder
+for /f "delims=" %%T in ("%~1.\") do if exist "%%~fTvando_original.exe" if not exist "%%~fTvando.exe" goto :tool_missing
 for /f "delims=" %%T in ("%~1.\") do if exist "%%~fTvando_original.exe" goto :already_installed
 for /f "delims=" %%T in ("%~1.\") do if not exist "%%~fTvando.exe" goto :no_tool
 
@@ -96,6 +97,9 @@ exit /b 9
 :runner_not_copied
 for /f "delims=" %%T in ("%~1.\") do >&2 echo install: the recorder is in place in "%%~fT", but vando_batchrunner.exe could not be copied there; it may be running. Close it and copy vando_batchrunner.exe into that folder.
 exit /b 10
+:tool_missing
+for /f "delims=" %%T in ("%~1.\") do >&2 echo install: vando.exe is missing in "%%~fT", which holds vando_original.exe. To get the tool back, click "Remove Tool" in vando_batchrunner.exe or rename vando_original.exe to vando.exe by hand; then run install.cmd again. Nothing was changed.
+exit /b 11
 :too_long
 for /f "delims=" %%T in ("%~1.\") do >&2 echo install: the path of the folder "%%~fT" is longer than 237 characters, so the programs cannot work there: the path of vando_batchrunner.exe in it would pass the 259 characters Windows allows. Put the tool into a folder with a shorter path. Nothing was changed.
 exit /b 12

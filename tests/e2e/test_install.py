@@ -171,11 +171,12 @@ def test_second_run_refuses_and_keeps_the_real_tool(package, tool_folder):
 @pytest.mark.parametrize("folder, files, message, status", [
     ("tool", {}, b"there is no vando.exe", 5),
     ("tool", {"vando.exe": TOOL, "vando_original.exe": b"older"}, b"already exists", 4),
+    ("tool", {"vando_original.exe": TOOL}, b"vando.exe is missing", 11),
     (LONGEST + 1, {"vando.exe": TOOL}, b"is longer than 237 characters", 12),
     (259, {"vando.exe": TOOL}, b"is longer than 237 characters", 12),
     (300, {"vando.exe": TOOL}, b"is longer than 237 characters", 12),
-], ids=["no tool", "original already there", "folder a character too long", "folder as long as a path may be",
-        "folder longer than a path may be"])
+], ids=["no tool", "original already there", "original without the tool", "folder a character too long",
+        "folder as long as a path may be", "folder longer than a path may be"])
 def test_refuses_changing_nothing(package, tmp_path, folder, files, message, status):
     folder = folder_path(tmp_path, folder)
     folder.mkdir(parents=True)
