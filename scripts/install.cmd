@@ -14,6 +14,19 @@ rem parentheses and ampersands too. for /f takes the folder as one string,
 rem so * or ? in it match no files.
 setlocal EnableExtensions DisableDelayedExpansion
 
+rem A double-click starts the script as cmd /c ""script" arguments" in a
+rem window that closes when the script ends; from a prompt the command line is
+rem the prompt's own. The line's quotes are taken out first, so that no
+rem folder name in it can end a quoted string.
+setlocal EnableDelayedExpansion
+set "LINE=.!CMDCMDLINE!"
+endlocal & set "LINE=%LINE:"=%"
+set "AFTER_C=%LINE:* /c =%"
+set "AFTER_SCRIPT=%AFTER_C%"
+if not "%AFTER_C%"=="%LINE%" call set "AFTER_SCRIPT=%%AFTER_C:*%~nx0=%%"
+set "WAIT_FOR_KEY="
+if not "%AFTER_SCRIPT%"=="%AFTER_C%" set "WAIT_FOR_KEY=1"
+
 for %%S in ("%~0") do if not exist "%%~dpSbatchrecorder.exe" goto :no_recorder
 for %%S in ("%~0") do if not exist "%%~dpSvando_batchrunner.exe" goto :no_runner
 
@@ -61,48 +74,66 @@ if errorlevel 1 goto :runner_not_copied
 :installed
 for /f "delims=" %%T in ("%~1.\") do echo Batch tool installed in "%%~fT".
 echo Every start of vando.exe is now recorded in vandobatch.txt; vando_batchrunner.exe builds the requests.
-exit /b 0
+set "STATUS=0"
+goto :end
 
 :no_recorder
 for %%S in ("%~0") do >&2 echo install: batchrecorder.exe is missing beside install.cmd in "%%~dpS". Unpack the whole package first.
-exit /b 2
+set "STATUS=2"
+goto :end
 :no_runner
 for %%S in ("%~0") do >&2 echo install: vando_batchrunner.exe is missing beside install.cmd in "%%~dpS". Unpack the whole package first.
-exit /b 2
+set "STATUS=2"
+goto :end
 :no_folder
 for /f "delims=" %%T in ("%~1.\") do >&2 echo install: the folder "%%~fT" does not exist. Nothing was changed.
-exit /b 3
+set "STATUS=3"
+goto :end
 :already_installed
 for /f "delims=" %%T in ("%~1.\") do >&2 echo install: "%%~fTvando_original.exe" already exists, so the batch tool is installed already. Nothing was changed.
-exit /b 4
+set "STATUS=4"
+goto :end
 :no_tool
 for /f "delims=" %%T in ("%~1.\") do >&2 echo install: there is no vando.exe in "%%~fT". Run install.cmd in the scenery tool's folder or give that folder. Nothing was changed.
-exit /b 5
+set "STATUS=5"
+goto :end
 :not_writable
 for /f "delims=" %%T in ("%~1.\") do >&2 echo install: the folder "%%~fT" cannot be written. Nothing was changed.
-exit /b 6
+set "STATUS=6"
+goto :end
 :rename_failed
 for /f "delims=" %%T in ("%~1.\") do >&2 echo install: vando.exe in "%%~fT" could not be renamed; it may be running. Nothing was changed.
-exit /b 7
+set "STATUS=7"
+goto :end
 :copy_failed
 rem A copy cut short by a full disk leaves a piece of the recorder behind.
 for /f "delims=" %%T in ("%~1.\") do del "%%~fTvando.exe" >nul 2>&1
 for /f "delims=" %%T in ("%~1.\") do move "%%~fTvando_original.exe" "%%~fTvando.exe" >nul 2>&1
 for /f "delims=" %%T in ("%~1.\") do if not exist "%%~fTvando.exe" goto :rollback_failed
 for /f "delims=" %%T in ("%~1.\") do >&2 echo install: the recorder could not be copied into "%%~fT"; vando.exe was given back its name. Nothing was changed.
-exit /b 8
+set "STATUS=8"
+goto :end
 :rollback_failed
 for /f "delims=" %%T in ("%~1.\") do >&2 echo install: the recorder could not be copied into "%%~fT", and vando_original.exe could not be given back its name. Rename vando_original.exe to vando.exe by hand.
-exit /b 9
+set "STATUS=9"
+goto :end
 :runner_not_copied
 for /f "delims=" %%T in ("%~1.\") do >&2 echo install: the recorder is in place in "%%~fT", but vando_batchrunner.exe could not be copied there; it may be running. Close it and copy vando_batchrunner.exe into that folder.
-exit /b 10
+set "STATUS=10"
+goto :end
 :tool_missing
 for /f "delims=" %%T in ("%~1.\") do >&2 echo install: vando.exe is missing in "%%~fT", which holds vando_original.exe. To get the tool back, click "Remove Tool" in vando_batchrunner.exe or rename vando_original.exe to vando.exe by hand; then run install.cmd again. Nothing was changed.
-exit /b 11
+set "STATUS=11"
+goto :end
 :too_long
 for /f "delims=" %%T in ("%~1.\") do >&2 echo install: the path of the folder "%%~fT" is longer than 237 characters, so the programs cannot work there: the path of vando_batchrunner.exe in it would pass the 259 characters Windows allows. Put the tool into a folder with a shorter path. Nothing was changed.
-exit /b 12
+set "STATUS=12"
+goto :end
 :too_long_as_given
 for /f "delims=" %%A in ("%~1") do >&2 echo install: the path of the folder "%%~A" is longer than 237 characters, so the programs cannot work there: the path of vando_batchrunner.exe in it would pass the 259 characters Windows allows. Put the tool into a folder with a shorter path. Nothing was changed.
-exit /b 12
+set "STATUS=12"
+goto :end
+
+:end
+if defined WAIT_FOR_KEY pause
+exit /b %STATUS%

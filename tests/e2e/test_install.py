@@ -9,7 +9,7 @@ import zipfile
 
 import pytest
 
-from conftest import BIN, PREFIX, own_output, windows_path, wine_captured
+from conftest import BIN, PREFIX, WAIT_S, own_output, wait_until, windows_path, wine_captured, wine_env
 
 TOOL = b"the real scenery tool"
 # The longest folder the programs can work in: the runner's path there has
@@ -227,3 +227,64 @@ def test_full_disk_gives_the_tool_its_name_back(package, tmp_path):
         status, output = install(package, windows_path(folder))
         assert status != 0 and b"vando.exe was given back its name" in output, output
         assert folder_state(folder) == {"vando.exe": TOOL}
+
+
+# The command lines Windows' cmd keeps in CMDCMDLINE (Wine's has none): the
+# one of a script that Explorer starts for a double-click or a drop, and the
+# one of a prompt.
+EXPLORER = 'C:\\windows\\system32\\cmd.exe /c ""{}" {}"'
+PROMPT = '"C:\\windows\\system32\\cmd.exe" '
+# How long a window that waits for a key is watched before the key is given;
+# a script that does not wait has ended long before.
+KEY_AFTER_S = 5
+
+
+@pytest.mark.parametrize("started, waits, status, message", [
+    ("double-clicked in the tool's folder", True, 0, b"Batch tool installed"),
+    ("a folder without the tool dropped onto it", True, 5, b"there is no vando.exe"),
+    ("typed at a prompt", False, 0, b"Batch tool installed"),
+    ("called by a double-clicked script", False, 0, b"Batch tool installed"),
+])
+def test_waits_for_a_key_only_where_its_window_would_close(package, tool_folder, tmp_path,
+                                                            started, waits, status, message):
+    script, folder = windows_path(package / "install.cmd"), windows_path(tool_folder)
+    command, cwd = ["cmd", "/c", script, folder], None
+    if started == "double-clicked in the tool's folder":
+        copy_package_into(package, tool_folder)
+        command, cwd = ["cmd", "/c", "install.cmd"], tool_folder
+        line = EXPLORER.format(windows_path(tool_folder / "install.cmd"), "")
+    elif started == "a folder without the tool dropped onto it":
+        command[-1] = windows_path(tmp_path)
+        line = EXPLORER.format(script, f'"{windows_path(tmp_path)}"')
+    elif started == "typed at a prompt":
+        command, line = ["cmd"], PROMPT
+    else:
+        line = EXPLORER.format(windows_path(tmp_path / "setup.cmd"), "")
+    window = tmp_path / "window.txt"
+    with window.open("wb") as out:
+        # stdin stays open: a script that waits where it should not never ends.
+        process = subprocess.Popen(["wine", *command], env={**wine_env(), "CMDCMDLINE": line}, cwd=cwd,
+                                   stdin=subprocess.PIPE, stdout=out, stderr=subprocess.STDOUT)
+
+    def type_line(text):
+        process.stdin.write(text.encode("ascii") + b"\r\n")
+        process.stdin.flush()
+    try:
+        if started == "typed at a prompt":
+            type_line(f'{script} "{folder}"')
+        assert wait_until(lambda: message in window.read_bytes() or process.poll() is not None, WAIT_S)
+        if waits:
+            with pytest.raises(subprocess.TimeoutExpired):
+                process.wait(timeout=KEY_AFTER_S)
+            type_line("")
+        elif started == "typed at a prompt":
+            # Wine's cmd reads a pipe line by line only when each line comes
+            # after the last command has run.
+            type_line("exit %ERRORLEVEL%")
+        assert process.wait(timeout=WAIT_S) == status
+    finally:
+        if process.poll() is None:
+            process.kill()
+        process.wait()
+        process.stdin.close()
+    assert message in own_output(window.read_bytes())
