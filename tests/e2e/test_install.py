@@ -3,13 +3,14 @@ or refuses, changing nothing."""
 
 import contextlib
 import os
+import re
 import shutil
 import subprocess
 import zipfile
 
 import pytest
 
-from conftest import BIN, PREFIX, WAIT_S, own_output, wait_until, windows_path, wine_captured, wine_env
+from conftest import BIN, PREFIX, ROOT, WAIT_S, own_output, wait_until, windows_path, wine_captured, wine_env
 
 TOOL = b"the real scenery tool"
 # The longest folder the programs can work in: the runner's path there has
@@ -154,7 +155,7 @@ def test_runner_that_cannot_be_copied_is_reported(package, tool_folder, hold):
     (tool_folder / "vando_batchrunner.exe").write_bytes(b"the runner of before")
     with hold(tool_folder / "vando_batchrunner.exe"):
         status, output = install(package, windows_path(tool_folder))
-    assert status != 0 and b"vando_batchrunner.exe could not be copied" in output, output
+    assert status == 10 and b"vando_batchrunner.exe could not be copied" in output, output
     assert (tool_folder / "vando_original.exe").read_bytes() == TOOL
     assert (tool_folder / "vando.exe").read_bytes() == (package / "batchrecorder.exe").read_bytes()
 
@@ -163,7 +164,7 @@ def test_second_run_refuses_and_keeps_the_real_tool(package, tool_folder):
     assert install(package, windows_path(tool_folder))[0] == 0
     before = folder_state(tool_folder)
     status, output = install(package, windows_path(tool_folder))
-    assert status != 0
+    assert status == 4
     assert b"vando_original.exe\" already exists" in output
     assert folder_state(tool_folder) == before
 
@@ -197,7 +198,7 @@ def test_incomplete_package_is_refused(package, tool_folder, missing):
 
 def test_missing_folder_is_refused(package, tmp_path):
     status, output = install(package, windows_path(tmp_path / "nowhere"))
-    assert status != 0 and b"does not exist" in output
+    assert status == 3 and b"does not exist" in output
 
 
 @contextlib.contextmanager
@@ -217,7 +218,7 @@ def test_folder_that_cannot_be_written_is_refused(package, tmp_path):
         (folder / "vando.exe").write_bytes(TOOL)
         subprocess.run(["mount", "-o", "remount,ro", str(folder)], check=True)
         status, output = install(package, windows_path(folder))
-        assert status != 0 and b"cannot be written" in output, output
+        assert status == 6 and b"cannot be written" in output, output
         assert folder_state(folder) == {"vando.exe": TOOL}
 
 
@@ -225,7 +226,7 @@ def test_full_disk_gives_the_tool_its_name_back(package, tmp_path):
     with small_folder(tmp_path / "full tool", "64k") as folder:
         (folder / "vando.exe").write_bytes(TOOL)
         status, output = install(package, windows_path(folder))
-        assert status != 0 and b"vando.exe was given back its name" in output, output
+        assert status == 8 and b"vando.exe was given back its name" in output, output
         assert folder_state(folder) == {"vando.exe": TOOL}
 
 
@@ -288,3 +289,25 @@ def test_waits_for_a_key_only_where_its_window_would_close(package, tool_folder,
         process.wait()
         process.stdin.close()
     assert message in own_output(window.read_bytes())
+
+
+def guide_text(release_zip):
+    top = release_zip.name[:-len(".zip")]
+    return zipfile.ZipFile(release_zip).read(f"{top}/vando-batch-guide.txt").decode("utf-8").replace("\r\n", "\n")
+
+
+def test_guide_tells_every_message_of_the_readme(release_zip):
+    """The README's table of messages holds their texts; the guide in the
+    package copies each, with ... for the parts that vary."""
+    readme = (ROOT / "README.md").read_text("utf-8")
+    table = readme.split("## When something goes wrong", 1)[1].split("\n## ", 1)[0]
+    cells = [row.split("|")[1] for row in table.splitlines() if row.startswith('| "')]
+    messages = [" ".join(text.replace("…", "...").split()) for cell in cells for text in re.findall(r'"([^"]+)"', cell)]
+    guide = " ".join(guide_text(release_zip).split())
+    assert messages and [text for text in messages if text not in guide] == []
+
+
+def test_guide_tells_every_exit_status_of_the_script(release_zip, package):
+    statuses = set(re.findall(r'set "STATUS=(\d+)"', (package / "install.cmd").read_text("ascii")))
+    section = guide_text(release_zip).split("Exit statuses of install.cmd", 1)[1].split("\n\n", 1)[0]
+    assert statuses and statuses <= set(re.findall(r"^ *(\d+) ", section, re.MULTILINE)), section
