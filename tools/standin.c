@@ -1,119 +1,90 @@
 /* Takes the scenery tool's place in a tool folder (as vando_original.exe) for
- * the end-to-end tests and the demo. Each run appends one record to
- * standin_runs.txt in its own folder and exits with a status of our choosing.
- *
- * A record is a block of key=value lines ended by LF, closed by an empty line:
- *   args=<the command line after the program's name>
- *   <each of the six request keys that vando.ini holds>=<its value>
+ * the tests, natively and under Wine, and for the demo. Each run appends one
+ * line to standin_runs.txt in its own folder, fields separated by tabs:
+ *   <the argument of the request standing first in the batch list>
+ *   <verdict: "ok" when vando.ini holds that request's six values under the
+ *    six request keys, "mismatch" when it does not, "list-unreadable" or
+ *    "settings-unreadable" when a file could not be read>
+ *   <its own command line after its name (on POSIX: its arguments, joined by
+ *    spaces)>
+ *   <key=value, for each of the six request keys that vando.ini holds>
+ * The runner takes the request off the list only after the tool has ended,
+ * so the list's first line is the request the tool was run for.
  *
  * Keys of its own in vando.ini; "standin_x.<scenery name>=" overrides
  * "standin_x=" for the request of that scenery:
  *   standin_exit_status  the exit status (decimal, may be negative; default 0)
  *   standin_wait_for     a file name in the folder: after recording, the run
  *                        lasts until that file exists (at most five minutes),
- *                        so that tests can act while a run is going on */
-#include <windows.h>
+ *                        so that tests can act while a run is going on
+ *   standin_sleep_ms     after recording, the run lasts that long */
+#include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#ifdef _WIN32
 #include <wchar.h>
+#include <windows.h>
+#else
+#include <time.h>
+#include <unistd.h>
+#endif
 
-#define MAX_TEXT 65536
+#define KEY_COUNT 6
 #define WAIT_LIMIT_MS (5 * 60 * 1000)
 #define WAIT_STEP_MS 50
 
-static const char* const g_aszKeys[] = {
+static const char* const g_aszKeys[KEY_COUNT] = {
     "scenery_name=", "zoom_level=", "plane_long=", "plane_lat=",
     "hi_res_textures_threshold_radius_m=", "low_res_textures_threshold_radius_m=",
 };
 
-/* Paths are wide: the folder's name need not fit the code page. */
-static WCHAR g_wszFolder[MAX_PATH * 4];
-static char g_szSettings[MAX_TEXT + 1];
-
-static void PathInFolder(WCHAR* pwszPath, size_t nSize, const WCHAR* pwszName)
+static void Pause(long ms)
 {
-    lstrcpynW(pwszPath, g_wszFolder, (int)nSize);
-    if (wcslen(pwszPath) + 1 + wcslen(pwszName) < nSize) {
-        wcscat(pwszPath, L"\\");
-        wcscat(pwszPath, pwszName);
-    }
+#ifdef _WIN32
+    Sleep((DWORD)ms);
+#else
+    const struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
+    nanosleep(&pause, NULL);
+#endif
 }
 
-static void FindOwnFolder(void)
+/* The program's folder with its separator. On Windows it is kept wide, so
+ * that a folder named outside the code page is found. */
+#ifdef _WIN32
+static wchar_t g_szFolder[4096];
+
+static int FindFolder(char* argv[])
 {
-    const DWORD nSize = sizeof g_wszFolder / sizeof g_wszFolder[0];
-    DWORD n = GetModuleFileNameW(NULL, g_wszFolder, nSize);
-    g_wszFolder[n < nSize ? n : 0] = L'\0';
-    WCHAR* pSep = wcsrchr(g_wszFolder, L'\\');
-    if (pSep)
-        *pSep = L'\0';
+    (void)argv;
+    const DWORD nSize = sizeof g_szFolder / sizeof g_szFolder[0];
+    const DWORD n = GetModuleFileNameW(NULL, g_szFolder, nSize);
+    wchar_t* pSep = n > 0 && n < nSize ? wcsrchr(g_szFolder, L'\\') : NULL;
+    if (!pSep)
+        return 0;
+    pSep[1] = L'\0';
+    return 1;
 }
 
-static void ReadSettings(void)
+static FILE* OpenInFolder(const char* pszName, const wchar_t* pszMode)
 {
-    WCHAR wszPath[MAX_PATH * 4];
-    PathInFolder(wszPath, sizeof wszPath / sizeof wszPath[0], L"vando.ini");
-    HANDLE h = CreateFileW(wszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    DWORD dwRead = 0;
-    if (h != INVALID_HANDLE_VALUE) {
-        ReadFile(h, g_szSettings, MAX_TEXT, &dwRead, NULL);
-        CloseHandle(h);
-    }
-    g_szSettings[dwRead] = '\0';
-}
-
-/* The value of the first line that starts with pszKey (which includes "="),
- * without its line end; false when no line does. */
-static BOOL FindSetting(const char* pszKey, char* pszValue, size_t nSize)
-{
-    const size_t nKey = strlen(pszKey);
-    const char* pLine = g_szSettings;
-    while (*pLine) {
-        const char* pEnd = strchr(pLine, '\n');
-        size_t nLine = pEnd ? (size_t)(pEnd - pLine) : strlen(pLine);
-        if (nLine > 0 && pLine[nLine - 1] == '\r')
-            --nLine;
-        if (nLine >= nKey && memcmp(pLine, pszKey, nKey) == 0) {
-            size_t nValue = nLine - nKey;
-            if (nValue >= nSize)
-                nValue = nSize - 1;
-            memcpy(pszValue, pLine + nKey, nValue);
-            pszValue[nValue] = '\0';
-            return TRUE;
-        }
-        if (!pEnd)
-            break;
-        pLine = pEnd + 1;
-    }
-    return FALSE;
-}
-
-static BOOL OwnSetting(const char* pszName, char* pszValue, size_t nSize)
-{
-    char szScenery[512];
-    char szKey[1024];
-    if (FindSetting("scenery_name=", szScenery, sizeof szScenery) &&
-        strlen(pszName) + strlen(szScenery) + 3 < sizeof szKey) {
-        strcpy(szKey, pszName);
-        strcat(szKey, ".");
-        strcat(szKey, szScenery);
-        strcat(szKey, "=");
-        if (FindSetting(szKey, pszValue, nSize))
-            return TRUE;
-    }
-    strcpy(szKey, pszName);
-    strcat(szKey, "=");
-    return FindSetting(szKey, pszValue, nSize);
+    wchar_t szPath[sizeof g_szFolder / sizeof g_szFolder[0] + 1024];
+    const size_t nFolder = wcslen(g_szFolder);
+    wmemcpy(szPath, g_szFolder, nFolder);
+    if (!MultiByteToWideChar(CP_ACP, 0, pszName, -1, szPath + nFolder, (int)(sizeof szPath / sizeof szPath[0] - nFolder)))
+        return NULL;
+    return _wfopen(szPath, pszMode);
 }
 
 /* The command line after the program's name, in the code page like the rest
  * of the record. */
-static void CommandLineTail(char* pszTail, size_t nSize)
+static size_t OwnArguments(int argc, char* argv[], char* pszOut, size_t nSize)
 {
-    const WCHAR* p = GetCommandLineW();
+    (void)argc;
+    (void)argv;
+    const wchar_t* p = GetCommandLineW();
     if (*p == L'"') {
-        const WCHAR* pClose = wcschr(p + 1, L'"');
+        const wchar_t* pClose = wcschr(p + 1, L'"');
         p = pClose ? pClose + 1 : p + wcslen(p);
     } else {
         while (*p && *p != L' ' && *p != L'\t')
@@ -121,66 +92,198 @@ static void CommandLineTail(char* pszTail, size_t nSize)
     }
     while (*p == L' ' || *p == L'\t')
         ++p;
-    const int n = WideCharToMultiByte(CP_ACP, 0, p, -1, pszTail, (int)nSize, NULL, NULL);
-    pszTail[n > 0 ? n - 1 : 0] = '\0';
+    const int n = WideCharToMultiByte(CP_ACP, 0, p, -1, pszOut, (int)nSize, NULL, NULL);
+    return n > 0 ? (size_t)n - 1 : 0;
+}
+#define MODE(m) L##m
+#else
+static char g_szFolder[4096];
+
+static int FindFolder(char* argv[])
+{
+    const char* pSep = strrchr(argv[0], '/');
+    const size_t nFolder = pSep ? (size_t)(pSep - argv[0]) + 1 : 0;
+    if (!pSep || nFolder + 32 >= sizeof g_szFolder)
+        return 0;
+    memcpy(g_szFolder, argv[0], nFolder);
+    g_szFolder[nFolder] = '\0';
+    return 1;
 }
 
-static void Append(char* pszRecord, size_t nSize, const char* pszKey, const char* pszValue)
+static FILE* OpenInFolder(const char* pszName, const char* pszMode)
 {
-    if (strlen(pszRecord) + strlen(pszKey) + strlen(pszValue) + 2 < nSize) {
-        strcat(pszRecord, pszKey);
-        strcat(pszRecord, pszValue);
-        strcat(pszRecord, "\n");
+    char szPath[sizeof g_szFolder + 1024];
+    snprintf(szPath, sizeof szPath, "%s%s", g_szFolder, pszName);
+    return fopen(szPath, pszMode);
+}
+
+static size_t OwnArguments(int argc, char* argv[], char* pszOut, size_t nSize)
+{
+    size_t n = 0;
+    pszOut[0] = '\0';
+    for (int i = 1; i < argc && n < nSize; ++i)
+        n += (size_t)snprintf(pszOut + n, nSize - n, i > 1 ? " %s" : "%s", argv[i]);
+    return n < nSize ? n : nSize - 1;
+}
+#define MODE(m) m
+#endif
+
+/* A file's bytes; NUL bytes are data like any other. */
+struct Text {
+    char* p;
+    size_t n;
+};
+
+/* The file is read without the folder's lock, so it may be in the middle of
+ * being replaced: Windows then refuses to open it for a moment. */
+static FILE* OpenForReading(const char* pszName)
+{
+    for (int nTry = 0;; ++nTry) {
+        FILE* file = OpenInFolder(pszName, MODE("rb"));
+        if (file || errno == ENOENT || nTry == 100)
+            return file;
+        Pause(20);
     }
 }
 
-static void WriteRecord(void)
+static struct Text ReadWhole(const char* pszName, int* pbOpened)
 {
-    static char szRecord[MAX_TEXT * 2];
-    char szValue[MAX_TEXT];
-    size_t i;
-    szRecord[0] = '\0';
-    CommandLineTail(szValue, sizeof szValue);
-    Append(szRecord, sizeof szRecord, "args=", szValue);
-    for (i = 0; i < sizeof g_aszKeys / sizeof g_aszKeys[0]; ++i) {
-        if (FindSetting(g_aszKeys[i], szValue, sizeof szValue))
-            Append(szRecord, sizeof szRecord, g_aszKeys[i], szValue);
+    FILE* file = OpenForReading(pszName);
+    *pbOpened = file != NULL;
+    size_t nCapacity = 1 << 16;
+    struct Text text = {malloc(nCapacity), 0};
+    if (!text.p)
+        exit(70);
+    if (file) {
+        size_t nRead;
+        while ((nRead = fread(text.p + text.n, 1, nCapacity - text.n, file)) > 0) {
+            text.n += nRead;
+            if (text.n == nCapacity) {
+                nCapacity *= 2;
+                text.p = realloc(text.p, nCapacity);
+                if (!text.p)
+                    exit(70);
+            }
+        }
+        fclose(file);
     }
-    strcat(szRecord, "\n");
-
-    WCHAR wszPath[MAX_PATH * 4];
-    PathInFolder(wszPath, sizeof wszPath / sizeof wszPath[0], L"standin_runs.txt");
-    HANDLE h = CreateFileW(wszPath, FILE_APPEND_DATA, FILE_SHARE_READ, NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    DWORD dwWritten;
-    WriteFile(h, szRecord, (DWORD)strlen(szRecord), &dwWritten, NULL);
-    CloseHandle(h);
+    return text;
 }
 
-static void WaitForGate(void)
+/* The value on the first line that starts with the key, without CR LF. */
+static const char* Setting(struct Text text, const char* pszKey, size_t* pnLength)
 {
-    char szName[MAX_PATH];
-    WCHAR wszName[MAX_PATH];
-    WCHAR wszPath[MAX_PATH * 4];
-    DWORD dwWaited;
-    if (!OwnSetting("standin_wait_for", szName, sizeof szName) || !szName[0] ||
-        !MultiByteToWideChar(CP_ACP, 0, szName, -1, wszName, MAX_PATH))
-        return;
-    PathInFolder(wszPath, sizeof wszPath / sizeof wszPath[0], wszName);
-    for (dwWaited = 0; dwWaited < WAIT_LIMIT_MS; dwWaited += WAIT_STEP_MS) {
-        if (GetFileAttributesW(wszPath) != INVALID_FILE_ATTRIBUTES)
-            return;
-        Sleep(WAIT_STEP_MS);
+    const size_t nKey = strlen(pszKey);
+    const char* const pEnd = text.p + text.n;
+    for (const char* pLine = text.p; pLine < pEnd;) {
+        const char* pLf = memchr(pLine, '\n', (size_t)(pEnd - pLine));
+        size_t nLine = (size_t)((pLf ? pLf : pEnd) - pLine);
+        if (nLine > 0 && pLine[nLine - 1] == '\r')
+            --nLine;
+        if (nLine >= nKey && memcmp(pLine, pszKey, nKey) == 0) {
+            *pnLength = nLine - nKey;
+            return pLine + nKey;
+        }
+        if (!pLf)
+            break;
+        pLine = pLf + 1;
     }
+    *pnLength = 0;
+    return NULL;
 }
 
-int main(void)
+/* A setting of the stand-in's own, for the request's scenery or else for
+ * every request, as a string. */
+static int OwnSetting(struct Text settings, const char* pszName, char* pszValue, size_t nSize)
 {
-    char szStatus[64];
-    FindOwnFolder();
-    ReadSettings();
-    WriteRecord();
-    WaitForGate();
-    return OwnSetting("standin_exit_status", szStatus, sizeof szStatus) ? (int)strtol(szStatus, NULL, 10) : 0;
+    char szKey[1024];
+    size_t nScenery, nValue;
+    const char* pScenery = Setting(settings, "scenery_name=", &nScenery);
+    const char* pValue = NULL;
+    if (pScenery && strlen(pszName) + nScenery + 3 < sizeof szKey) {
+        snprintf(szKey, sizeof szKey, "%s.%.*s=", pszName, (int)nScenery, pScenery);
+        pValue = Setting(settings, szKey, &nValue);
+    }
+    if (!pValue) {
+        snprintf(szKey, sizeof szKey, "%s=", pszName);
+        pValue = Setting(settings, szKey, &nValue);
+    }
+    if (!pValue || nValue >= nSize)
+        return 0;
+    memcpy(pszValue, pValue, nValue);
+    pszValue[nValue] = '\0';
+    return 1;
+}
+
+static int Exists(const char* pszName)
+{
+    FILE* file = OpenInFolder(pszName, MODE("rb"));
+    if (file)
+        fclose(file);
+    return file != NULL;
+}
+
+int main(int argc, char* argv[])
+{
+    if (argc < 1 || !FindFolder(argv))
+        return 70;
+    int bSettingsOpened, bListOpened;
+    const struct Text settings = ReadWhole("vando.ini", &bSettingsOpened);
+    const struct Text list = ReadWhole("vandobatch.txt", &bListOpened);
+
+    /* The list's first line, taken apart into its fields. */
+    const char* pLine = list.p;
+    const char* pLineEnd = list.p;
+    while (pLineEnd < list.p + list.n && *pLineEnd != '\r' && *pLineEnd != '\n')
+        ++pLineEnd;
+    int bMatch = 1;
+    for (int i = 0; i < KEY_COUNT; ++i) {
+        const char* pSemicolon = memchr(pLine, ';', (size_t)(pLineEnd - pLine));
+        if (!pSemicolon) {
+            bMatch = 0;
+            break;
+        }
+        size_t nValue;
+        const char* pValue = Setting(settings, g_aszKeys[i], &nValue);
+        if (!pValue || nValue != (size_t)(pSemicolon - pLine) || memcmp(pValue, pLine, nValue) != 0)
+            bMatch = 0;
+        pLine = pSemicolon + 1;
+    }
+
+    /* One record, put together first, so that it goes out in one write. */
+    static char record[1 << 17];
+    size_t nRecord = 0;
+    const size_t nArgument = (size_t)(pLineEnd - pLine);
+    if (nArgument < sizeof record / 4) {
+        memcpy(record, pLine, nArgument);
+        nRecord = nArgument;
+    }
+    const char* pszVerdict = !bListOpened ? "list-unreadable" : !bSettingsOpened ? "settings-unreadable"
+                           : bMatch ? "ok" : "mismatch";
+    nRecord += (size_t)snprintf(record + nRecord, sizeof record - nRecord, "\t%s\t", pszVerdict);
+    nRecord += OwnArguments(argc, argv, record + nRecord, sizeof record / 2 - nRecord);
+    for (int i = 0; i < KEY_COUNT; ++i) {
+        size_t nValue;
+        const char* pValue = Setting(settings, g_aszKeys[i], &nValue);
+        if (pValue && nRecord + nValue + 64 < sizeof record)
+            nRecord += (size_t)snprintf(record + nRecord, sizeof record - nRecord, "\t%s%.*s", g_aszKeys[i],
+                                        (int)nValue, pValue);
+    }
+    record[nRecord++] = '\n';
+    FILE* log = OpenInFolder("standin_runs.txt", MODE("ab"));
+    if (!log || fwrite(record, 1, nRecord, log) != nRecord || fclose(log) != 0)
+        return 71;
+
+    char szValue[512];
+    if (OwnSetting(settings, "standin_sleep_ms", szValue, sizeof szValue))
+        Pause(strtol(szValue, NULL, 10));
+    if (OwnSetting(settings, "standin_wait_for", szValue, sizeof szValue) && szValue[0]) {
+        for (long nWaited = 0; nWaited < WAIT_LIMIT_MS && !Exists(szValue); nWaited += WAIT_STEP_MS)
+            Pause(WAIT_STEP_MS);
+    }
+    const int nStatus = OwnSetting(settings, "standin_exit_status", szValue, sizeof szValue)
+                            ? (int)strtol(szValue, NULL, 10) : 0;
+    free(settings.p);
+    free(list.p);
+    return nStatus;
 }

@@ -16,6 +16,8 @@ import pytest
 
 ROOT = Path(__file__).resolve().parents[2]
 BIN = Path(os.environ.get("VANDO_WINDOWS_BIN", ROOT / "build" / "windows" / "bin"))
+# The native build's programs that check what the Windows programs left.
+NATIVE_BIN = Path(os.environ.get("VANDO_NATIVE_BIN", ROOT / "build" / "native" / "bin"))
 PREFIX = Path(os.environ.get("VANDO_WINEPREFIX", ROOT / "build" / "wineprefix"))
 # Wine's own fonts, from the Debian package fonts-wine.
 WINE_FONTS = Path("/usr/share/wine/fonts")
@@ -67,6 +69,21 @@ def wine_env():
             env[key] = value.strip('"')
     env["WINEPREFIX"] = str(PREFIX)
     return env
+
+
+def standin_records(folder):
+    """The stand-in's record of its runs (tools/standin.c), one dict a run:
+    "request" (the argument of the list's first request), "verdict", "args"
+    (its command line) and the request settings it found in vando.ini. A
+    record still being written does not count yet."""
+    path = folder / "standin_runs.txt"
+    lines = path.read_bytes().decode("cp1252").split("\n")[:-1] if path.exists() else []
+    records = []
+    for line in lines:
+        request, verdict, args, *settings = line.split("\t")
+        records.append({"request": request, "verdict": verdict, "args": args,
+                        **dict(setting.split("=", 1) for setting in settings)})
+    return records
 
 
 def settings_bytes(settings=None, extra=b""):

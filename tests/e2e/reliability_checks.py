@@ -1,53 +1,46 @@
 """What the files of a tool folder must show after a reliability run under
-Wine: whole lines of requests that were recorded, each queued at most once,
-every recorded one queued or run, and only a request in flight at a kill of
-the runner run again."""
+Wine, as queue_check tells it: the queue's rules stand once, in
+tests/reliability/QueueLedger.cpp, for the native runs and for these. Beside
+it the readers the tests wait with."""
 
+import subprocess
+import tempfile
 from collections import Counter
 
-from conftest import SETTINGS
+from conftest import NATIVE_BIN, SETTINGS, standin_records
 
 LINE_HEAD = (";".join(SETTINGS.values()) + ";").encode("cp1252")
 
 
 def queued_requests(folder):
-    """The arguments of the queued requests, in order; every line must be a
-    whole one, CR LF between them, the last with or without it."""
+    """The arguments of the queued requests, in order."""
     path = folder / "vandobatch.txt"
-    data = path.read_bytes() if path.exists() else b""
-    lines = data.split(b"\r\n")
-    if lines[-1] == b"":
-        lines.pop()
-    for line in lines:
-        assert line.startswith(LINE_HEAD) and b"\r" not in line and b"\n" not in line, f"broken line {line[:80]!r}"
-    return [line[len(LINE_HEAD):].decode("cp1252") for line in lines]
+    lines = path.read_bytes().split(b"\r\n") if path.exists() else []
+    return [line[len(LINE_HEAD):].decode("cp1252") for line in lines if line]
 
 
 def tool_runs(folder):
-    """The request of every run of the stand-in (reliability_standin.exe),
-    after checking that vando.ini held that request when it ran."""
-    path = folder / "standin_runs.txt"
-    records = path.read_bytes().decode("cp1252").splitlines() if path.exists() else []
-    runs = []
+    """The request of every run of the stand-in, after checking that
+    vando.ini held that request when it ran."""
+    records = standin_records(folder)
     for record in records:
-        argument, verdict, _ = record.split("\t", 2)
-        assert verdict == "ok", f"the tool found the request or vando.ini wanting: {record!r}"
-        runs.append(argument)
-    return runs
+        assert record["verdict"] == "ok", f"the tool found the request or vando.ini wanting: {record!r}"
+    return [record["request"] for record in records]
 
 
 def check_queue(folder, started, recorded, may_run_again=Counter(), drained=False):
-    """Returns the queued requests and the runs, after checking them."""
-    queued = queued_requests(folder)
-    runs = Counter(tool_runs(folder))
-    counts = Counter(queued)
-    assert not [a for a in counts if counts[a] > 1], f"queued twice: {counts.most_common(3)}"
-    assert set(queued) <= set(started), f"queued but never recorded: {set(queued) - set(started)}"
-    assert set(runs) <= set(started), f"run but never recorded: {set(runs) - set(started)}"
-    lost = [a for a in recorded if a not in counts and a not in runs]
-    assert not lost, f"recorded requests lost: {lost}"
-    too_often = [a for a in runs if runs[a] > may_run_again[a] + (0 if a in counts else 1)]
-    assert not too_often, f"run too often: {[(a, runs[a], may_run_again[a]) for a in too_often]}"
-    if drained:
-        assert queued == [], f"not worked off: {queued}"
+    """Returns the queued requests and the runs, after queue_check has
+    checked them."""
+    ledger = [f"head {LINE_HEAD.decode('cp1252')}"] + [f"started {a}" for a in started] + \
+             [f"recorded {a}" for a in recorded] + [f"may-run-again {a}" for a in may_run_again.elements()] + \
+             (["drained"] if drained else [])
+    with tempfile.NamedTemporaryFile("w", suffix=".ledger") as file:
+        file.write("\n".join(ledger) + "\n")
+        file.flush()
+        result = subprocess.run([NATIVE_BIN / "queue_check", folder, file.name], capture_output=True, text=True,
+                                timeout=60)
+    assert result.returncode == 0, result.stdout + result.stderr
+    queued = [line.split(" ", 1)[1] for line in result.stdout.splitlines() if line.startswith("queued ")]
+    runs = Counter({line.split(" ", 2)[2]: int(line.split(" ", 2)[1])
+                    for line in result.stdout.splitlines() if line.startswith("run ")})
     return queued, runs

@@ -1,7 +1,7 @@
 """The reliability campaign under Wine: the real runner works a batch while
 many recorder starts arrive; the runner, the recorder and the tool are
 killed at chosen moments; and bad input meets both programs. The stand-in
-is reliability_standin.exe, which notes the request it was run for (the
+is standin.exe, which notes the request it was run for (the
 list's first line) and whether vando.ini held it. Counts: VANDO_WINE_SOAK_STARTS
 and VANDO_WINE_KILL_ROUNDS (scripts/reliability --long raises them)."""
 
@@ -15,7 +15,7 @@ from pathlib import Path
 import pytest
 
 from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, RUN_BATCH, WAIT_S, of_kind, own_output, settings_bytes,
-                      start_wine, wait_until, wait_wine, windows_path, wine_captured)
+                      standin_records, start_wine, wait_until, wait_wine, windows_path, wine_captured)
 from reliability_checks import LINE_HEAD, check_queue, queued_requests, tool_runs
 
 SOAK_STARTS = int(os.environ.get("VANDO_WINE_SOAK_STARTS", "200"))
@@ -29,7 +29,7 @@ def tool(make_folder):
     as vando_original.exe and the runner beside them."""
     def make(name="tool", extra=b"standin_sleep_ms=0\r\n"):
         folder = make_folder(name)
-        shutil.copy(BIN / "reliability_standin.exe", folder / "vando_original.exe")
+        shutil.copy(BIN / "standin.exe", folder / "vando_original.exe")
         shutil.copy(BIN / "vando_batchrunner.exe", folder / "vando_batchrunner.exe")
         (folder / "vando.ini").write_bytes(settings_bytes(extra=extra))
         return folder
@@ -242,7 +242,7 @@ def test_recorder_works_in_a_folder_at_the_path_limit(make_folder):
 def test_runner_works_in_a_folder_at_the_path_limit(make_folder, open_runner, drive):
     # The runner's own name is the folder's longest.
     folder = near_the_path_limit(make_folder, "vando_batchrunner.exe")
-    shutil.copy(BIN / "reliability_standin.exe", folder / "vando_original.exe")
+    shutil.copy(BIN / "standin.exe", folder / "vando_original.exe")
     shutil.copy(BIN / "vando_batchrunner.exe", folder / "vando_batchrunner.exe")
     (folder / "vando.ini").write_bytes(settings_bytes())
     (folder / "vandobatch.txt").write_bytes(LINE_HEAD + b"-a\r\n" + LINE_HEAD + b"-b")
@@ -269,8 +269,7 @@ def test_runner_passes_the_option_to_the_interpreter_as_typed(tool, open_runner,
     # The text goes to the command interpreter as typed: the quoted part
     # reaches the tool whole, and what follows "&" is the interpreter's.
     assert tool_runs(folder) == ["-ft"]
-    record = (folder / "standin_runs.txt").read_bytes().decode("cp1252")
-    assert record.split("\t")[2].rstrip() == "-ft a|b>c"
+    assert [record["args"].rstrip() for record in standin_records(folder)] == ['-ft "a|b>c"']
     assert marker.read_bytes().strip() == b"done"
 
 

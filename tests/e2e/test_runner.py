@@ -8,7 +8,7 @@ import shutil
 import pytest
 
 from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, REMOVE_TOOL, RUN_BATCH, SETTINGS, WAIT_S, of_kind, own_output,
-                      settings_bytes, start_wine, wait_until, windows_path, wine, wine_captured)
+                      settings_bytes, standin_records, start_wine, wait_until, windows_path, wine, wine_captured)
 
 LIST_NOT_UPDATED = "Batch cant be updated"
 REMOVED = "Batch tool removed"
@@ -28,14 +28,10 @@ def row(run, settings, result):
 
 
 def standin_runs(folder):
-    """The runs the stand-in recorded: its command line tail and the request
-    settings it found in vando.ini, one dict per run. A record still being
-    written (after the last empty line) does not count yet."""
-    path = folder / "standin_runs.txt"
-    if not path.exists():
-        return []
-    blocks = path.read_bytes().decode("cp1252").split("\n\n")[:-1]
-    return [dict(line.split("=", 1) for line in block.split("\n")) for block in blocks]
+    """The runs the stand-in recorded: its command line and the request
+    settings it found in vando.ini, one dict per run."""
+    return [{key: value for key, value in record.items() if key not in ("request", "verdict")}
+            for record in standin_records(folder)]
 
 
 def run_record(option, settings):

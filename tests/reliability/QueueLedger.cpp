@@ -1,6 +1,8 @@
 #include "QueueLedger.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 namespace reliability {
 
@@ -22,6 +24,23 @@ std::string Shown(const std::string& text)
             shown += ch;
     }
     return "\"" + shown + (text.size() > 80 ? "...\"" : "\"");
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The lines of a file of lines each ended by LF; a last one without, still
+// being written, does not count yet.
+std::vector<std::string> LinesOf(const std::string& path)
+{
+    const std::string text = ReadFile(path);
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
 }
 
 std::string ArgumentOf(const std::string& line)
@@ -48,17 +67,22 @@ void QueueLedger::Recorded(const std::string& argument)
     m_requests[argument].bRecorded = true;
 }
 
-void QueueLedger::RunnerKilled(const ToolFolder& folder)
+void QueueLedger::MayRunAgain(const std::string& argument)
 {
-    const std::vector<std::string> launches = folder.ReadLines(kLaunchLog);
+    ++m_requests[argument].nMayRunAgain;
+}
+
+void QueueLedger::RunnerKilled(const std::string& strDir)
+{
+    const std::vector<std::string> launches = LinesOf(strDir + "/" + kLaunchLog);
     if (launches.empty())
         return;
     const std::string& last = launches.back();
-    const std::string list = folder.Read(kListFile);
+    const std::string list = ReadFile(strDir + "/" + kListFile);
     for (size_t start = 0; start < list.size();) {
         const size_t end = std::min(list.find("\r\n", start), list.size());
         if (ArgumentOf(list.substr(start, end - start)) == last) {
-            ++m_requests[last].nMayRunAgain;
+            MayRunAgain(last);
             return;
         }
         start = end + 2;
@@ -80,7 +104,7 @@ std::string QueueLedger::CheckList(const std::string& list)
         if (line.empty() || line.find_first_of("\r\n") != std::string::npos)
             return "the list has a broken line at byte " + std::to_string(start) + ": " + Shown(line);
         const auto it = m_requests.find(ArgumentOf(line));
-        const int nVersion = VersionOfLine(line, m_nPadding);
+        const int nVersion = m_lineVersion(line);
         if (it == m_requests.end() || nVersion < 0 || nVersion > it->second.nVersion)
             return "the list holds a line that no recorder wrote: " + Shown(line);
         if (++it->second.nQueued > 1)
@@ -90,13 +114,18 @@ std::string QueueLedger::CheckList(const std::string& list)
     return std::string();
 }
 
-std::string QueueLedger::Check(const ToolFolder& folder, bool bDrained)
+std::string QueueLedger::Check(const std::string& strDir, bool bDrained)
 {
-    std::string error = CheckList(folder.Read(kListFile));
+    std::string error = CheckList(ReadFile(strDir + "/" + kListFile));
     if (!error.empty())
         return error;
 
-    const std::vector<std::string> launches = folder.ReadLines(kLaunchLog);
+    const std::vector<std::string> records = LinesOf(strDir + "/" + kStandinLog);
+    std::vector<std::string> launches = LinesOf(strDir + "/" + kLaunchLog);
+    if (launches.empty()) {
+        for (const std::string& record : records)
+            launches.push_back(record.substr(0, record.find('\t')));
+    }
     for (; m_nLaunchesSeen < launches.size(); ++m_nLaunchesSeen) {
         const auto it = m_requests.find(launches[m_nLaunchesSeen]);
         if (it == m_requests.end())
@@ -105,7 +134,7 @@ std::string QueueLedger::Check(const ToolFolder& folder, bool bDrained)
     }
 
     std::map<std::string, int> standinRuns;
-    for (const std::string& record : folder.ReadLines(kStandinLog)) {
+    for (const std::string& record : records) {
         const size_t tab = record.find('\t');
         const std::string argument = record.substr(0, tab);
         if (tab == std::string::npos || record.compare(tab, 4, "\tok\t") != 0)
@@ -128,6 +157,26 @@ std::string QueueLedger::Check(const ToolFolder& folder, bool bDrained)
             return "the list was not worked off: " + Shown(argument);
     }
     return std::string();
+}
+
+std::vector<std::string> QueueLedger::Queued() const
+{
+    std::vector<std::string> queued;
+    for (const auto& [argument, request] : m_requests) {
+        if (request.nQueued)
+            queued.push_back(argument);
+    }
+    return queued;
+}
+
+std::map<std::string, int> QueueLedger::Runs() const
+{
+    std::map<std::string, int> runs;
+    for (const auto& [argument, request] : m_requests) {
+        if (request.nLaunches)
+            runs[argument] = request.nLaunches;
+    }
+    return runs;
 }
 
 QueueLedger::Figures QueueLedger::Count() const

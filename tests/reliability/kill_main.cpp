@@ -183,7 +183,7 @@ std::string KillRound::Run()
                 m_killed.insert(runner);
                 ++m_tally.nRunnerKills;
                 Wait(runner);
-                m_ledger.RunnerKilled(m_folder);
+                m_ledger.RunnerKilled(m_folder.Dir());
             }
         }
         // An aimed kill whose moment never came: its victim is done.
@@ -216,7 +216,7 @@ std::string KillRound::Run()
     int nFound = -1;
     if (!m_folder.IsWholeSettings(m_folder.Read("vando.ini"), kPadding, nVersion, nFound))
         return "vando.ini is not whole";
-    return m_ledger.Check(m_folder);
+    return m_ledger.Check(m_folder.Dir());
 }
 
 } // namespace
@@ -233,7 +233,7 @@ int main(int argc, char* argv[])
     folder.Install(BATCHRECORDER_PATH, STANDIN_PATH);
     folder.WriteSettings(ValuesOfVersion(0, kPadding), kStandinSleepMs,
                          static_cast<int>(options.Number("--ini-kb", 256)));
-    QueueLedger ledger(kPadding);
+    QueueLedger ledger([](const std::string& line) { return VersionOfLine(line, kPadding); });
     Tally tally;
 
     std::string error;
@@ -251,7 +251,7 @@ int main(int argc, char* argv[])
         if (!WaitFor(runner, kRunnerTimeoutMs, nStatus) || nStatus != 0)
             error = "the last runner did not work the list off";
         else
-            error = ledger.Check(folder, true);
+            error = ledger.Check(folder.Dir(), true);
     }
     if (!error.empty()) {
         folder.Keep();

@@ -44,7 +44,7 @@ int main(int argc, char* argv[])
     ToolFolder folder(options.Text("--folder", ""));
     folder.Install(BATCHRECORDER_PATH, STANDIN_PATH);
     folder.WriteSettings(ValuesOfVersion(0, kPadding), kStandinSleepMs, kFillerKb);
-    QueueLedger ledger(kPadding);
+    QueueLedger ledger([](const std::string& line) { return VersionOfLine(line, kPadding); });
 
     const pid_t runner = Start({RUNNER_PATH, folder.Dir(), "-ft", folder.Path("launches.txt"), folder.Path("stop")});
     std::vector<std::pair<pid_t, std::string>> recording;
@@ -72,7 +72,7 @@ int main(int argc, char* argv[])
     if (nRecorderFailures)
         return Fail(folder, std::to_string(nRecorderFailures) + " recorder(s) did not exit with status 3");
 
-    const std::string error = ledger.Check(folder);
+    const std::string error = ledger.Check(folder.Dir());
     if (!error.empty())
         return Fail(folder, error);
     const QueueLedger::Figures figures = ledger.Count();
