@@ -70,7 +70,7 @@ bool CRunnerDlg::OnInitDialog()
     ShowWaitingInList();
 
     g_bRunning = m_bUnattended;
-    SetTimer(ID_RUN_TIMER, 100);
+    SetTimer(ID_RUN_TIMER, kRunTimerMs);
     return true;
 }
 
@@ -134,6 +134,10 @@ bool CRunnerDlg::OnTimer(unsigned nIDEvent)
         m_bStepRunning = true;
         RunBatchStep();
         m_bStepRunning = false;
+        // The timer went on while the tool ran: set afresh, it brings the next
+        // step a whole period later, so that the window takes clicks between
+        // two runs.
+        SetTimer(ID_RUN_TIMER, kRunTimerMs);
         if (m_bUnattended && !g_bRunning)
             EndDialog(IDCANCEL);
     }

@@ -11,6 +11,8 @@ class CRunnerDlg : public CDialog {
 public:
     // How long a step waits for the batch list while the recorder has it.
     static constexpr unsigned kListLockTimeoutMs = 10000;
+    // The period of the timer that brings each step.
+    static constexpr unsigned kRunTimerMs = 100;
 
     // How an unattended batch went, as the program's exit status.
     enum UnattendedStatus {

@@ -222,7 +222,7 @@ def test_tool_that_cannot_be_started_keeps_the_queue(tool, open_runner, drive, t
     assert ended(runner)
 
 
-def test_remove_tool_during_a_batch_stops_it_first(tool, open_runner, drive):
+def test_remove_tool_clicked_during_a_batch_loses_no_request(tool, open_runner, drive):
     folder = tool()
     a, b, c = request("A", "11", "1", "2"), request("B", "12", "3", "4"), request("C", "13", "5", "6")
     (folder / "vando.ini").write_bytes(settings_bytes(extra=b"standin_wait_for.A=go\r\n"))
@@ -231,15 +231,17 @@ def test_remove_tool_during_a_batch_stops_it_first(tool, open_runner, drive):
 
     drive("find", "type=-ft", f"click={RUN_BATCH}")
     assert wait_until(lambda: len(standin_runs(folder)) == 1, timeout=WAIT_S)
-    # Clicked while the tool runs: the click waits for the run to end.
+    # Clicked while the tool runs, the click is not taken: the batch goes on
+    # with the tool where it is, and every request is built.
     drive(f"click={REMOVE_TOOL}")
     (folder / "go").touch()
-    lines = drive("box", "ok", "rows", "close")
+    ran = drive("waitrows=3", "rows", "nobox")
+    removed = drive(f"click={REMOVE_TOOL}", "box", "ok", "close")
 
-    assert of_kind(lines, "box") == [[REMOVED]]
-    assert of_kind(lines, "rows") == [[[row(0, a, "0")]]]
-    assert standin_runs(folder) == [run_record("-ft", a)]
-    assert (folder / "vandobatch.txt").read_bytes() == batch_line(b) + b"\r\n" + batch_line(c) + b"\r\n"
+    assert of_kind(ran, "rows") == [[[row(0, a, "0"), row(1, b, "0"), row(2, c, "0")]]]
+    assert standin_runs(folder) == [run_record("-ft", s) for s in (a, b, c)]
+    assert (folder / "vandobatch.txt").read_bytes() == b""
+    assert of_kind(removed, "box") == [[REMOVED]]
     assert (folder / "vando.exe").read_bytes() == (BIN / "standin.exe").read_bytes()
 
 
