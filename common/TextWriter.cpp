@@ -48,65 +48,63 @@ bool ReplaceFile(const CString& strPath, WriteContent writeContent)
 }
 
 // True when the line feed at nAt ends a line that WriteAll would write the
-// same way: not empty, and ended by CR LF.
-bool EndsTidyLine(const char* pData, size_t nAt, size_t nLineStart)
+// same way: ended by CR LF, and not empty.
+bool EndsTidyLine(const char* pData, size_t nAt)
 {
-    return nAt - nLineStart >= 2 && pData[nAt - 1] == '\r';
+    return nAt >= 2 && pData[nAt - 1] == '\r' && pData[nAt - 2] != '\n';
 }
 
 // True when reading the bytes with ReadAll and writing the text back with
-// WriteAll gives the same bytes: every line but the last ends with CR LF,
-// none is empty and none holds a backspace.
-bool IsTidy(const CString& strData)
-{
-    const char* const pData = strData.GetString();
-    const auto nSize = static_cast<size_t>(strData.GetLength());
-    size_t nLineStart = 0;
+// WriteAll would leave those from nFrom to nTo as they are: every line but
+// the last ends with CR LF, none is empty and none holds a backspace. Bytes
+// before nFrom are looked at as what comes before them.
 #if defined(__SSE2__)
-    // Sixteen bytes at a time, at the speed of memory: only the line feeds
-    // and backspaces found are looked at one by one.
-    const __m128i lineFeeds = _mm_set1_epi8('\n');
-    const __m128i backspaces = _mm_set1_epi8('\b');
-    size_t nBlock = 0;
-    for (; nBlock + 16 <= nSize; nBlock += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pData + nBlock));
-        for (auto hits = static_cast<unsigned>(_mm_movemask_epi8(
-                 _mm_or_si128(_mm_cmpeq_epi8(block, lineFeeds), _mm_cmpeq_epi8(block, backspaces))));
-             hits; hits &= hits - 1) {
-            const size_t nAt = nBlock + static_cast<size_t>(__builtin_ctz(hits));
-            if (pData[nAt] == '\b' || !EndsTidyLine(pData, nAt, nLineStart))
-                return false;
-            nLineStart = nAt + 1;
-        }
-    }
-    for (size_t nAt = nBlock; nAt < nSize; ++nAt) {
-        if (pData[nAt] == '\b' || (pData[nAt] == '\n' && !EndsTidyLine(pData, nAt, nLineStart)))
-            return false;
-        nLineStart = pData[nAt] == '\n' ? nAt + 1 : nLineStart;
-    }
-    return true;
-#else
-    if (std::memchr(pData, '\b', nSize))
-        return false;
-    for (const char* pLf = pData; (pLf = static_cast<const char*>(std::memchr(pLf, '\n', nSize - (pLf - pData))));
-         ++pLf) {
-        const auto nAt = static_cast<size_t>(pLf - pData);
-        if (!EndsTidyLine(pData, nAt, nLineStart))
-            return false;
-        nLineStart = nAt + 1;
-    }
-    return true;
-#endif
-}
-
-// The file's bytes as they are; a missing file has none.
-bool ReadBytesIfPresent(const CString& strPath, CString& strData, int nRoom)
+// Sixteen bytes at a time and without a branch per line, at the speed of
+// memory: every line feed must have a CR before it and no line feed two
+// before it.
+bool IsTidy(const char* pData, size_t nFrom, size_t nTo)
 {
-    CStdioFile file;
-    if (!file.Open(strPath, CStdioFile::modeReadShared))
-        return file.WasMissing();
-    return file.Read(strData, nRoom);
+    const auto tidyAt = [pData](size_t nAt) {
+        return pData[nAt] != '\b' && (pData[nAt] != '\n' || EndsTidyLine(pData, nAt));
+    };
+    const auto loadAt = [pData](size_t nAt) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pData + nAt)); };
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
+    const __m128i carriageReturns = _mm_set1_epi8('\r');
+    const __m128i backspaces = _mm_set1_epi8('\b');
+    size_t nAt = nFrom;
+    for (; nAt < 2 && nAt < nTo; ++nAt) {
+        if (!tidyAt(nAt))
+            return false;
+    }
+    for (; nAt + 16 <= nTo; nAt += 16) {
+        const __m128i block = loadAt(nAt);
+        const __m128i tidyEnds = _mm_andnot_si128(_mm_cmpeq_epi8(loadAt(nAt - 2), lineFeeds),
+                                                  _mm_cmpeq_epi8(loadAt(nAt - 1), carriageReturns));
+        const __m128i untidy = _mm_or_si128(_mm_cmpeq_epi8(block, backspaces),
+                                            _mm_andnot_si128(tidyEnds, _mm_cmpeq_epi8(block, lineFeeds)));
+        if (_mm_movemask_epi8(untidy))
+            return false;
+    }
+    for (; nAt < nTo; ++nAt) {
+        if (!tidyAt(nAt))
+            return false;
+    }
+    return true;
 }
+#else
+bool IsTidy(const char* pData, size_t nFrom, size_t nTo)
+{
+    if (std::memchr(pData + nFrom, '\b', nTo - nFrom))
+        return false;
+    for (const char* pLf = pData + nFrom;
+         (pLf = static_cast<const char*>(std::memchr(pLf, '\n', nTo - static_cast<size_t>(pLf - pData))));
+         ++pLf) {
+        if (!EndsTidyLine(pData, static_cast<size_t>(pLf - pData)))
+            return false;
+    }
+    return true;
+}
+#endif
 
 } // namespace
 
@@ -117,13 +115,25 @@ bool CTextWriter::WriteAll(const CString& strPath, const CString& strText) const
 
 bool CTextWriter::AppendLine(const CString& strPath, const CString& strLine) const
 {
-    // Room for a line end and the line.
+    // The file's bytes, with room for a line end and the line, each piece
+    // looked at as it comes in.
     CString strData;
-    if (!ReadBytesIfPresent(strPath, strData, strLine.GetLength() + 2))
-        return false;
+    bool bTidy = true;
+    {
+        CStdioFile file;
+        const auto lookAt = [&](int nFrom, int nTo) {
+            bTidy = bTidy && IsTidy(strData.GetString(), static_cast<size_t>(nFrom), static_cast<size_t>(nTo));
+        };
+        if (file.Open(strPath, CStdioFile::modeReadShared)) {
+            if (!file.Read(strData, strLine.GetLength() + 2, lookAt))
+                return false;
+        } else if (!file.WasMissing()) {
+            return false;
+        }
+    }
     // A list that reading and writing would leave as it is gets the line
     // added to its bytes, without turning every line of it around twice.
-    if (IsTidy(strData) && strLine.Find('\n') < 0) {
+    if (bTidy && strLine.Find('\n') < 0) {
         if (!strData.IsEmpty() && strData.Right(2) != "\r\n")
             strData += "\r\n";
         strData += strLine;

@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -56,7 +57,7 @@ bool CStdioFile::Open(const CString& strPath, OpenMode mode)
     return status == platform::OpenStatus::opened;
 }
 
-bool CStdioFile::Read(CString& strData, int nRoom)
+bool CStdioFile::Read(CString& strData, int nRoom, const std::function<void(int, int)>& onPiece)
 {
     // Read straight into the string, grown once to the file's size and the
     // room asked for. The size is only a hint, since another program may
@@ -68,15 +69,20 @@ bool CStdioFile::Read(CString& strData, int nRoom)
     strData.Preallocate(nHinted + nRoom);
     int nUsed = nStart;
     for (char* const pData = strData.GetBuffer(nHinted); nUsed < nHinted;) {
-        const long nRead = platform::ReadRawFile(m_hFile, pData + nUsed, nHinted - nUsed);
+        // In pieces, so that a caller who looks at each piece finds it still
+        // in the processor's cache.
+        const long nRead = platform::ReadRawFile(m_hFile, pData + nUsed,
+                                                 std::min(nHinted - nUsed, static_cast<int>(kReadPieceSize)));
         if (nRead <= 0) {
             m_bError = nRead < 0;
             break;
         }
+        if (onPiece)
+            onPiece(nUsed, nUsed + static_cast<int>(nRead));
         nUsed += static_cast<int>(nRead);
     }
     strData.ReleaseBuffer(nUsed);
-    // Whatever came beyond the hint, piece by piece.
+    // Whatever came beyond the hint.
     for (char piece[4096]; !m_bError;) {
         const long nRead = platform::ReadRawFile(m_hFile, piece, sizeof piece);
         if (nRead <= 0) {
@@ -86,6 +92,8 @@ bool CStdioFile::Read(CString& strData, int nRoom)
         if (nRead > INT_MAX - 1 - nRoom - strData.GetLength())
             throw std::bad_alloc();
         strData.Append(piece, static_cast<int>(nRead));
+        if (onPiece)
+            onPiece(strData.GetLength() - static_cast<int>(nRead), strData.GetLength());
     }
     return !m_bError;
 }

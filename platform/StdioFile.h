@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // A file in text mode: CR LF on disk is one line feed in memory and every line
@@ -28,9 +29,10 @@ public:
     bool WasMissing() const { return m_bMissing; }
 
     // Appends the bytes from here to the end of the file as they are, with
-    // room for nRoom more behind them. False on a read error; what was read
-    // until then stays appended.
-    bool Read(CString& strData, int nRoom = 0);
+    // room for nRoom more behind them, and tells onPiece where each piece
+    // read lies in the string. False on a read error; what was read until
+    // then stays appended.
+    bool Read(CString& strData, int nRoom = 0, const std::function<void(int nFrom, int nTo)>& onPiece = nullptr);
     // Appends the lines from here to the end of the file, each ended by one
     // line feed (a last line without a line end gets one), leaving out the
     // empty ones, with room for nRoom more characters behind them. False on a
@@ -54,6 +56,7 @@ private:
 
     static constexpr size_t kBufferSize = 64 * 1024;
     static constexpr size_t kReadAheadSize = 4 * 1024;
+    static constexpr size_t kReadPieceSize = 256 * 1024;
 
     std::intptr_t m_hFile = -1;
     bool m_bMissing = false;
