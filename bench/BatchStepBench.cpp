@@ -117,9 +117,6 @@ void BM_BatchStep(benchmark::State& state)
     g_nRun = 0;
     g_bRunning = false;
     CRunnerDlg dlg;
-    headless::Open(dlg);
-    headless::Type(dlg, IDC_OPTION, "-ft");
-    headless::Click(dlg, IDC_RUN_BATCH);
 
     double floorSeconds = 0;
     double stepSeconds = 0;
@@ -128,11 +125,28 @@ void BM_BatchStep(benchmark::State& state)
         WriteBytes(PathInFolder(strFolder, "vando.ini"), kSettings);
         WriteBytes(PathInFolder(strFolder, "vandobatch.txt"), list);
     };
+    long nStep = 0;
     for (auto _ : state) {
-        layFiles();
-        const Clock::time_point floorStart = Clock::now();
-        FloorStep(strFolder.Str(), strTool);
-        floorSeconds += Seconds(Clock::now() - floorStart);
+        // The dialog is opened afresh now and then, so that its list of runs
+        // stays as short as a user's and the step is not charged for moving
+        // thousands of rows; its controls are made before the step is timed.
+        if (nStep++ % 256 == 0) {
+            headless::Open(dlg);
+            headless::Type(dlg, IDC_OPTION, "-ft");
+            headless::Click(dlg, IDC_RUN_BATCH);
+            headless::ListRows(dlg, IDC_RUN_LIST);
+            headless::ControlText(dlg, IDC_WAITING);
+        }
+        // Each leads in turn: the second of two runs that start a program
+        // one right after the other tends to be the slower.
+        const auto timeFloor = [&] {
+            layFiles();
+            const Clock::time_point floorStart = Clock::now();
+            FloorStep(strFolder.Str(), strTool);
+            floorSeconds += Seconds(Clock::now() - floorStart);
+        };
+        if (nStep % 2 == 0)
+            timeFloor();
         layFiles();
         const long nFaultsBefore = PageFaults();
         const Clock::time_point start = Clock::now();
@@ -142,6 +156,8 @@ void BM_BatchStep(benchmark::State& state)
         stepSeconds += Seconds(end - start);
         state.SetIterationTime(Seconds(end - start));
         headless::ProgramRuns().clear();
+        if (nStep % 2 == 1)
+            timeFloor();
     }
     if (!g_bRunning || headless::MessageBoxes().size() != 0)
         state.SkipWithError("the step did not run the request");

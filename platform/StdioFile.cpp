@@ -139,11 +139,14 @@ bool CStdioFile::ReadString(CString& strLine)
 
 bool CStdioFile::Write(const CString& strData)
 {
+    PlanBuffer(static_cast<size_t>(strData.GetLength()));
     return Put(strData.GetString(), static_cast<size_t>(strData.GetLength()));
 }
 
 bool CStdioFile::WriteString(const CString& strText)
 {
+    // Written out, the text is at most twice as long: every byte a line feed.
+    PlanBuffer(2 * static_cast<size_t>(strText.GetLength()));
     const char* pLine = strText.GetString();
     const char* const pEnd = pLine + strText.GetLength();
     while (pLine < pEnd) {
@@ -156,19 +159,28 @@ bool CStdioFile::WriteString(const CString& strText)
     return true;
 }
 
+// The buffer is made no larger than what is about to be written: a short
+// file then needs no fresh memory from the system, whose pages each cost a
+// fault the first time they are touched.
+void CStdioFile::PlanBuffer(size_t nComing)
+{
+    if (!m_pBuffer)
+        m_nBufferSize = std::clamp(nComing, static_cast<size_t>(256), kBufferSize);
+}
+
 // Copies into the buffer, which goes to the file whenever it is full; a
 // piece larger than the whole buffer goes to the file as it is.
 bool CStdioFile::Put(const char* pData, size_t nCount)
 {
-    if (m_nBuffered + nCount > kBufferSize && !FlushBuffer())
+    if (m_nBuffered + nCount > m_nBufferSize && !FlushBuffer())
         return false;
-    if (nCount > kBufferSize) {
+    if (nCount > m_nBufferSize) {
         if (!platform::WriteRawFile(m_hFile, pData, static_cast<long>(nCount)))
             m_bError = true;
         return !m_bError;
     }
     if (!m_pBuffer)
-        m_pBuffer.reset(new char[kBufferSize]);
+        m_pBuffer.reset(new char[m_nBufferSize]);
     std::memcpy(m_pBuffer.get() + m_nBuffered, pData, nCount);
     m_nBuffered += nCount;
     return true;

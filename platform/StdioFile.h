@@ -51,6 +51,7 @@ public:
     void Close();
 
 private:
+    void PlanBuffer(size_t nComing);
     bool Put(const char* pData, size_t nCount);
     bool FlushBuffer();
 
@@ -63,6 +64,7 @@ private:
     bool m_bError = false;
     bool m_bWriting = false;
     std::unique_ptr<char[]> m_pBuffer;
+    size_t m_nBufferSize = kBufferSize;
     size_t m_nBuffered = 0;
     // What ReadString has read ahead and not handed out yet.
     std::unique_ptr<char[]> m_pReadAhead;
