@@ -100,7 +100,8 @@ void FloorStep(const std::string& folder, const CString& strTool)
 }
 
 // One batch step on the in-memory backend, with a real program that exits at
-// once in the tool's place, against the floor of a step doing the same file
+// once with status 0 in the tool's place (a build that succeeded: a failed one
+// is also added to the failed record, which the floor does not keep), against the floor of a step doing the same file
 // work and starting the same command. Each iteration lays the files anew and
 // times both, one right after the other, so that both are measured under one
 // load.
@@ -109,7 +110,7 @@ void BM_BatchStep(benchmark::State& state)
     const auto nQueued = static_cast<int>(state.range(0));
     const CString strFolder = BenchFolder().Folder("step" + std::to_string(nQueued));
     const CString strTool = PathInFolder(strFolder, "vando_original.exe");
-    std::filesystem::copy_file(STANDIN_PATH, strTool.Str(), std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file("/bin/true", strTool.Str(), std::filesystem::copy_options::overwrite_existing);
     const std::string list = QueuedList(nQueued);
 
     headless::Reset();

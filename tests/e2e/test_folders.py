@@ -56,14 +56,8 @@ FOLDERS = [
 ]
 
 
-@pytest.mark.parametrize("name", [name for name, _ in FOLDERS], ids=[why for _, why in FOLDERS])
-def test_request_is_recorded_run_and_the_tool_removed_in_the_folder(tool, open_runner, drive, name):
-    folder = tool(name)
-
-    recorded = wine_captured(folder / "vando.exe", "-ft")
-    assert (recorded.returncode, own_output(recorded.stderr)) == (3, b"")
-    assert (folder / "vandobatch.txt").read_bytes() == batch_line(SETTINGS, "-ft")
-
+def assert_runs_and_removes(folder, open_runner, drive):
+    """The runner builds the one recorded request in the folder, then gives the tool its name back."""
     open_runner(folder)
     lines = drive("find", "type=-ft", f"click={RUN_BATCH}", "waitrows=1", "rows", "labels",
                   f"click={REMOVE_TOOL}", "box", "ok", "close")
@@ -74,6 +68,17 @@ def test_request_is_recorded_run_and_the_tool_removed_in_the_folder(tool, open_r
     assert (folder / "vandobatch.txt").read_bytes() == b""
     assert of_kind(lines, "box") == [[REMOVED]]
     assert (folder / "vando.exe").read_bytes() == (BIN / "standin.exe").read_bytes()
+
+
+@pytest.mark.parametrize("name", [name for name, _ in FOLDERS], ids=[why for _, why in FOLDERS])
+def test_request_is_recorded_run_and_the_tool_removed_in_the_folder(tool, open_runner, drive, name):
+    folder = tool(name)
+
+    recorded = wine_captured(folder / "vando.exe", "-ft")
+    assert (recorded.returncode, own_output(recorded.stderr)) == (3, b"")
+    assert (folder / "vandobatch.txt").read_bytes() == batch_line(SETTINGS, "-ft")
+
+    assert_runs_and_removes(folder, open_runner, drive)
 
 
 def test_deepest_folder_where_the_recorder_works(tmp_path, tool, open_runner, drive):
@@ -83,16 +88,7 @@ def test_deepest_folder_where_the_recorder_works(tmp_path, tool, open_runner, dr
     assert wine_captured(folder / "vando.exe", "-ft").returncode == 3
     assert (folder / "vandobatch.txt").read_bytes() == batch_line(SETTINGS, "-ft")
 
-    open_runner(folder)
-    lines = drive("find", "type=-ft", f"click={RUN_BATCH}", "waitrows=1", "rows", "labels",
-                  f"click={REMOVE_TOOL}", "box", "ok", "close")
-
-    assert of_kind(lines, "rows") == [[[row(0, SETTINGS, "0")]]]
-    assert of_kind(lines, "labels") == [["0", windows_path(folder) + "\\vando.exe -ft"]]
-    assert standin_runs(folder) == [run_record("-ft", SETTINGS)]
-    assert (folder / "vandobatch.txt").read_bytes() == b""
-    assert of_kind(lines, "box") == [[REMOVED]]
-    assert (folder / "vando.exe").read_bytes() == (BIN / "standin.exe").read_bytes()
+    assert_runs_and_removes(folder, open_runner, drive)
 
 
 def test_recorder_refuses_a_folder_too_deep_for_the_system(tmp_path, make_folder):

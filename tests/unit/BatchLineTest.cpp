@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "common/BatchLine.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, Compose, testing::Values(
     ComposeCase{"LineBreaksInTheArgumentBecomeSpaces", kSettings, "-ft\nEVIL;1;2;3;4;5;-x\r\n-y",
                 "N;17;8.5;50.1;3000;9000;-ft EVIL;1;2;3;4;5;-x -y"},
     ComposeCase{"LoneCarriageReturnInTheArgumentStays", kSettings, "-ft\r", "N;17;8.5;50.1;3000;9000;-ft\r"}
-), [](const testing::TestParamInfo<ComposeCase>& info) { return string(info.param.name); });
+), CaseName());
 
 struct SplitCase {
     const char* name;
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, TakeApart, testing::Values(
     SplitCase{"NoSemicolon", "abc", {"", "", "", "", "", "abc"}},
     SplitCase{"SixFieldsNoFinalSemicolon", "N;17;8.5;50.1;3000;9000", {"N", "17", "8.5", "50.1", "3000", "9000"}},
     SplitCase{"EmptyValues", ";;;;;;-fd", {"", "", "", "", "", ""}}
-), [](const testing::TestParamInfo<SplitCase>& info) { return string(info.param.name); });
+), CaseName());
 
 TEST(BatchLineRoundTrip, ComposedLineTakesApartIntoTheSameValues)
 {

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "runner/BatchList.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,6 @@ INSTANTIATE_TEST_SUITE_P(Lists, ListAfterRun, testing::Values(
     AfterRunCase{"SixCharactersKept", "A;1;2;3;4;5;\nabcde\n", "A;1;2;3;4;5;", "abcde\n"},
     AfterRunCase{"ShortLineKeptBesideARecordedRequest", "A;1;2;3;4;5;\nxy\nB;1;2;3;4;5;\n", "A;1;2;3;4;5;",
                  "xy\nB;1;2;3;4;5;\n"}
-), [](const testing::TestParamInfo<AfterRunCase>& info) { return std::string(info.param.name); });
+), CaseName());
 
 } // namespace

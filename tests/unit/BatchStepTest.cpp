@@ -1,4 +1,5 @@
 // The batch step: one request of the list, from the list to the tool and back.
+#include "CaseName.h"
 #include "RunnerFixture.h"
 #include "common/FileNames.h"
 #include "platform/FolderLock.h"
@@ -190,25 +191,26 @@ TEST_F(Runner, ToolInAFolderWithSpecialCharactersRunsWhole)
     EXPECT_EQ(Text(IDC_CALL), dir + "/vando.exe -ft -x");
 }
 
-struct ToolGone {
+// Something done to the folder before the batch starts.
+struct FolderChange {
     const char* name;
-    // Takes the tool away from the folder.
-    std::function<void(const TempFolder&)> remove;
+    std::function<void(const TempFolder&)> apply;
 };
 
-void PrintTo(const ToolGone& gone, std::ostream* os)
+void PrintTo(const FolderChange& change, std::ostream* os)
 {
-    *os << gone.name;
+    *os << change.name;
 }
 
-class RunnerToolGone : public Runner, public testing::WithParamInterface<ToolGone> {};
+// Each change takes the tool away from the folder.
+class RunnerToolGone : public Runner, public testing::WithParamInterface<FolderChange> {};
 
 TEST_P(RunnerToolGone, StopsTheBatchAndKeepsTheRequestFirst)
 {
     folder.Write("vando.ini", kIni);
     const string list = kRequestA + "\r\n" + kRequestB;
     folder.Write("vandobatch.txt", list);
-    GetParam().remove(folder);
+    GetParam().apply(folder);
     StartBatch(dlg, "-ft");
     Tick();
 
@@ -232,12 +234,12 @@ TEST_P(RunnerToolGone, StopsTheBatchAndKeepsTheRequestFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, RunnerToolGone, testing::Values(
-    ToolGone{"Missing", [](const TempFolder& folder) { std::filesystem::remove(folder.Path("vando_original.exe").Str()); }},
-    ToolGone{"FolderInItsPlace", [](const TempFolder& folder) {
+    FolderChange{"Missing", [](const TempFolder& folder) { std::filesystem::remove(folder.Path("vando_original.exe").Str()); }},
+    FolderChange{"FolderInItsPlace", [](const TempFolder& folder) {
         std::filesystem::remove(folder.Path("vando_original.exe").Str());
         std::filesystem::create_directory(folder.Path("vando_original.exe").Str());
     }}
-), [](const testing::TestParamInfo<ToolGone>& info) { return string(info.param.name); });
+), CaseName());
 
 struct StopCause {
     const char* name;
@@ -281,25 +283,15 @@ INSTANTIATE_TEST_SUITE_P(Causes, RunnerMessageShown, testing::Values(
     StopCause{"ListUnwritableAfterTheRun", [](const TempFolder&) {}, [](const TempFolder& folder) {
         folder.MakeUnreadable("vandobatch.txt");
     }}
-), [](const testing::TestParamInfo<StopCause>& info) { return string(info.param.name); });
+), CaseName());
 
-struct SettingsFailure {
-    const char* name;
-    // Makes vando.ini unusable in the folder.
-    std::function<void(const TempFolder&)> spoil;
-};
-
-void PrintTo(const SettingsFailure& failure, std::ostream* os)
-{
-    *os << failure.name;
-}
-
-class RunnerSettingsFailure : public Runner, public testing::WithParamInterface<SettingsFailure> {};
+// Each change makes vando.ini unusable.
+class RunnerSettingsFailure : public Runner, public testing::WithParamInterface<FolderChange> {};
 
 TEST_P(RunnerSettingsFailure, TellsThreeTimesAndEndsWithTheRequestStillFirst)
 {
     folder.Write("vando.ini", kIni);
-    GetParam().spoil(folder);
+    GetParam().apply(folder);
     const string settings = folder.Read("vando.ini");
     const string list = kRequestA + "\r\n" + kRequestB;
     folder.Write("vandobatch.txt", list);
@@ -322,15 +314,15 @@ TEST_P(RunnerSettingsFailure, TellsThreeTimesAndEndsWithTheRequestStillFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, RunnerSettingsFailure, testing::Values(
-    SettingsFailure{"Unwritable", [](const TempFolder& folder) {
+    FolderChange{"Unwritable", [](const TempFolder& folder) {
         // The writer's temporary file beside vando.ini cannot be made.
         folder.BlockWrites("vando.ini");
     }},
-    SettingsFailure{"Unreadable", [](const TempFolder& folder) { folder.MakeUnreadable("vando.ini"); }},
-    SettingsFailure{"SavedAsUnicode", [](const TempFolder& folder) {
+    FolderChange{"Unreadable", [](const TempFolder& folder) { folder.MakeUnreadable("vando.ini"); }},
+    FolderChange{"SavedAsUnicode", [](const TempFolder& folder) {
         folder.Write("vando.ini", string("\xFF\xFEs\0c\0=\0N\0\r\0\n\0", 14));
     }}
-), [](const testing::TestParamInfo<SettingsFailure>& info) { return string(info.param.name); });
+), CaseName());
 
 TEST_F(Runner, UnwritableSettingsShowTheTextThatWasMeantForThem)
 {
@@ -405,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, RunnerListFailure, testing::Values(
     ListFailure{"UnreadableAfterTheRun", [](const TempFolder& folder, CFolderLock&) {
         folder.MakeUnreadable("vandobatch.txt");
     }, false}
-), [](const testing::TestParamInfo<ListFailure>& info) { return string(info.param.name); });
+), CaseName());
 
 TEST_F(Runner, ListLockedBeforeTheStepStopsTheBatch)
 {

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "platform/ByteString.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,6 @@ INSTANTIATE_TEST_SUITE_P(Rules, ByteStringCut, testing::Values(
     CutCase{"DeleteBeyondEnd", [] { return Deleted(kText, 9, 1); }, "abcabc"},
     CutCase{"ReplaceByLonger", [] { return Replaced("a=1\na=10\n", "a=1", "a=5"); }, "a=5\na=50\n"},
     CutCase{"NulBytesCount", [] { return CString(std::to_string(CString(std::string("a\0b", 3)).GetLength())); }, "3"}
-), [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
+), CaseName());
 
 } // namespace

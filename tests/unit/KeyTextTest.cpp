@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "common/Globals.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, GetValue, testing::Values(
     GetCase{"CaseSensitive", "K=1\n", "k=", ""},
     GetCase{"FirstKeyAfterAUtf8Mark", "\xEF\xBB\xBFk=1\n", "k=", "1"},
     GetCase{"Utf8MarkOnlyAtTheStart", "a=1\n\xEF\xBB\xBFk=1\n", "k=", ""}
-), [](const testing::TestParamInfo<GetCase>& info) { return string(info.param.name); });
+), CaseName());
 
 struct SetCase {
     const char* name;
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, SetValue, testing::Values(
     SetCase{"LastLineWithoutLineFeed", "a=1\nk=2", "k=", "3", "a=1\nk=3"},
     SetCase{"FirstKeyAfterAUtf8MarkWhichStays", "\xEF\xBB\xBFk=1\nb=2\n", "k=", "5", "\xEF\xBB\xBFk=5\nb=2\n"},
     SetCase{"OtherLinesKeepTheirBytes", "k=1\n[x]\r\n\tb=2\n", "k=", "0", "k=0\n[x]\r\n\tb=2\n"}
-), [](const testing::TestParamInfo<SetCase>& info) { return string(info.param.name); });
+), CaseName());
 
 TEST(EditableKeyText, IsTextOfSingleBytes)
 {

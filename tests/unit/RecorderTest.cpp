@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Programs.h"
 #include "TempFolder.h"
 #include "common/FileNames.h"
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, RecorderNotRecorded, testing::Values(
     }, "batch list", " is in use or cannot be written"},
     NotRecorded{"LockKeptByAnotherProgram", [](const TempFolder& f, CFolderLock& lock) { ASSERT_TRUE(lock.Lock(f.Dir(), kBatchListLock, 0)); },
                 "batch list", " is kept locked by another program"}
-), [](const testing::TestParamInfo<NotRecorded>& info) { return string(info.param.name); });
+), CaseName());
 
 // Where the recorder's own folder cannot hold a list, it says exactly that.
 TEST_F(Recorder, FolderItCannotUseIsNamedWithTheReason)

@@ -1,4 +1,5 @@
 // The runner as a program: its start, its switch and its exit status.
+#include "CaseName.h"
 #include "RunnerFixture.h"
 #include "runner/RunnerApp.h"
 
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Batches, RunnerUnattended, testing::Values(
     UnattendedCase{"StoppedEarly", {"/run", "-ft -x"}, kTwoRequests, {}, false, 2, {"The tool "}, kTwoRequests, ""},
     UnattendedCase{"UnknownSwitch", {"/ran", "-ft"}, kTwoRequests, {}, true, CRunnerApp::kUsageStatus,
                    {"Usage: vando_batchrunner [/run [option]]"}, kTwoRequests, ""}
-), [](const testing::TestParamInfo<UnattendedCase>& info) { return string(info.param.name); });
+), CaseName());
 
 TEST_F(Runner, WindowThatCannotBeCreatedIsReported)
 {

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TempFolder.h"
 #include "common/Globals.h"
 
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadAll, testing::Values(
     ReadCase{"BareLineFeeds", "a\nb\n", "a\nb\n"},
     ReadCase{"NulAndCtrlZAreData", Bytes("a\0b\x1a" "c\r\nd"), Bytes("a\0b\x1a" "c\nd\n")},
     ReadCase{"EightBit", "scenery_name=M\xe4rz\r\n", "scenery_name=M\xe4rz\n"}
-), [](const testing::TestParamInfo<ReadCase>& info) { return string(info.param.name); });
+), CaseName());
 
 // The first line is read piece by piece, in pieces of a power of two: a CR LF
 // straddling two of them must still be one line end, and a CR ending one but
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, WriteAll, testing::Values(
     WriteCase{"Empty", "", ""},
     WriteCase{"FinalLineFeed", "a\n", "a\r\n"},
     WriteCase{"LoneCrNulCtrlZ", Bytes("a\rb\0\x1a\n"), Bytes("a\rb\0\x1a\r\n")}
-), [](const testing::TestParamInfo<WriteCase>& info) { return string(info.param.name); });
+), CaseName());
 
 struct AppendCase {
     const char* name;
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Files, AppendLine, testing::Values(
     AppendCase{"LoneLineFeedsBecomeCrLf", "a\nb\n", "n", "a\r\nb\r\nn"},
     AppendCase{"BackspacesBecomeSpaces", "a\bb\r\n", "n", "a b\r\nn"},
     AppendCase{"LineWithALineFeed", "a\r\n", "n\nm", "a\r\nn\r\nm"}
-), [](const testing::TestParamInfo<AppendCase>& info) { return string(info.param.name); });
+), CaseName());
 
 TEST(WriteAllLarge, KeepsTheOrderAroundALineLongerThanTheBuffer)
 {

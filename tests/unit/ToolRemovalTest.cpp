@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TempFolder.h"
 #include "runner/ToolRemoval.h"
 
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, RemoveBatchTool, testing::Values(
     RemovalCase{"RecorderAlreadyGone", false, true, "Batch tool removed", "tool"},
     RemovalCase{"NoOriginal", true, false, "Batch tool not installed! Nothing to remove", "recorder"},
     RemovalCase{"EmptyFolder", false, false, "Batch tool not installed! Nothing to remove", ""}
-), [](const testing::TestParamInfo<RemovalCase>& info) { return string(info.param.name); });
+), CaseName());
 
 TEST(RemoveBatchToolFailure, NamesTheFilesAndChangesNothing)
 {
