@@ -5,6 +5,7 @@
 #include "platform/Process.h"
 #include "platform/StdioFile.h"
 #include "platform/SystemText.h"
+#include "platform/WinApp.h"
 #include "platform/win32/FolderLockName.h"
 #include "platform/win32/WideText.h"
 
@@ -13,9 +14,9 @@
 #include <windows.h>
 
 #include <sddl.h>
-#include <shellapi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -191,14 +192,28 @@ HANDLE StartHelper(const CString& strArguments)
     return pi.hProcess;
 }
 
+// A helper's work takes a second at most. Emulated Wine now and then hangs a
+// program at its start or its end; such a helper is ended and started again,
+// twice at most. What a helper that ended says is taken as it is.
 int RunHelper(const CString& strArguments)
 {
-    const HANDLE hProcess = StartHelper(strArguments);
-    WaitForSingleObject(hProcess, INFINITE);
-    DWORD dwStatus = 0;
-    GetExitCodeProcess(hProcess, &dwStatus);
-    CloseHandle(hProcess);
-    return static_cast<int>(dwStatus);
+    constexpr DWORD kHungAfterMs = 60000;
+    for (int nTry = 0; nTry < 3; ++nTry) {
+        const HANDLE hProcess = StartHelper(strArguments);
+        if (!hProcess)
+            break;
+        const bool bEnded = WaitForSingleObject(hProcess, kHungAfterMs) == WAIT_OBJECT_0;
+        DWORD dwStatus = 0;
+        if (bEnded)
+            GetExitCodeProcess(hProcess, &dwStatus);
+        else
+            TerminateProcess(hProcess, 1);
+        CloseHandle(hProcess);
+        if (bEnded)
+            return static_cast<int>(dwStatus);
+    }
+    ADD_FAILURE() << "the helper " << strArguments.GetString() << " did not end";
+    return -1;
 }
 
 TEST_F(Win32Folder, OurOwnReaderNeverMakesAReplaceFail)
@@ -224,6 +239,35 @@ TEST_F(Win32Folder, MissingFileAndFolderInItsPlace)
     EXPECT_FALSE(g_reader.ReadIfPresent(Path("dir.txt"), text));
     EXPECT_FALSE(g_writer.WriteAll(Path("dir.txt"), "x\n"));
     EXPECT_NE(GetFileAttributesW(WideText(Path("dir.txt")).c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+}
+
+// A mutex as another user's program leaves it: it grants others no more
+// than waiting on it and releasing it. Null where it cannot be made.
+HANDLE CreateOthersMutex(const CString& strName)
+{
+    PSECURITY_DESCRIPTOR pDescriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;0x00100001;;;WD)", SDDL_REVISION_1, &pDescriptor,
+                                                              nullptr))
+        return nullptr;
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, pDescriptor, FALSE};
+    const HANDLE hMutex = CreateMutexA(&attributes, FALSE, strName.GetString());
+    LocalFree(pDescriptor);
+    return hMutex;
+}
+
+// Whether the system keeps to what an object's access list says (Wine grants
+// every access whatever it says).
+bool AccessListsAreKept()
+{
+    char szName[64];
+    std::snprintf(szName, sizeof szName, "vando-access-probe-%lu", GetCurrentProcessId());
+    const HANDLE hMutex = CreateOthersMutex(szName);
+    const HANDLE hAll = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, szName);
+    if (hAll)
+        CloseHandle(hAll);
+    if (hMutex)
+        CloseHandle(hMutex);
+    return hMutex && !hAll;
 }
 
 bool LockedByAnotherProgram(const CString& strFolder)
@@ -272,18 +316,8 @@ TEST_P(Win32NamedFolder, FolderLockIsOnePerFolderWhateverItsSpelling)
 // Such a lock grants others no more than waiting on it and releasing it.
 TEST_F(Win32Folder, FolderLockMadeByAnotherUsersProgramIsHadAllTheSame)
 {
-    PSECURITY_DESCRIPTOR pDescriptor = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;0x00100001;;;WD)", SDDL_REVISION_1,
-                                                                     &pDescriptor, nullptr));
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, pDescriptor, FALSE};
-    const HANDLE hOthers = CreateMutexA(&attributes, FALSE, FolderLockName(m_strDir, "list").GetString());
-    LocalFree(pDescriptor);
+    const HANDLE hOthers = CreateOthersMutex(FolderLockName(m_strDir, "list"));
     ASSERT_NE(hOthers, nullptr);
-    if (const HANDLE hAll = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, FolderLockName(m_strDir, "list").GetString())) {
-        CloseHandle(hAll);
-        CloseHandle(hOthers);
-        GTEST_SKIP() << "this system grants every access whatever the object's access list says";
-    }
 
     CFolderLock lock;
     ASSERT_TRUE(lock.Lock(m_strDir, "list", 1000));
@@ -488,8 +522,8 @@ TEST_F(Win32Folder, RunProgramHandlesTheThreadsMessagesWhileItWaits)
 // The helper roles this program takes when the tests start it again.
 int RunAsHelper(const std::vector<CString>& arguments)
 {
-    const CString& strRole = arguments[1];
-    const CString& strArgument = arguments[2];
+    const CString& strRole = arguments[0];
+    const CString& strArgument = arguments[1];
     if (strRole == "--exit-with") {
         const CString strOwn = OwnPath();
         WriteBytesTo(PathInFolder(strOwn.Left(LastSeparator(strOwn)), "command line.txt"),
@@ -505,11 +539,11 @@ int RunAsHelper(const std::vector<CString>& arguments)
         lock.Lock(strArgument, "list", 1000);
         ExitProcess(9);
     }
-    if (strRole == "--read-briefly" && arguments.size() > 3) {
+    if (strRole == "--read-briefly" && arguments.size() > 2) {
         // Holds the file as our readers do, a little longer than they would.
         CStdioFile file;
         file.Open(strArgument, CStdioFile::modeReadShared);
-        WriteBytesTo(arguments[3], "");
+        WriteBytesTo(arguments[2], "");
         Sleep(150);
         return 0;
     }
@@ -520,26 +554,24 @@ int RunAsHelper(const std::vector<CString>& arguments)
     return -1;
 }
 
-std::vector<CString> WideArguments()
-{
-    int argc = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    std::vector<CString> arguments;
-    for (int i = 0; argv && i < argc; ++i)
-        arguments.push_back(SystemText(argv[i], lstrlenW(argv[i])));
-    LocalFree(argv);
-    return arguments;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     // The helper roles read their arguments wide, since the folders' names
     // need not fit the code page.
-    const std::vector<CString> arguments = WideArguments();
-    if (arguments.size() >= 3 && arguments[1].Left(2) == "--" && arguments[1].Left(7) != "--gtest")
+    const std::vector<CString> arguments = AfxGetArguments();
+    if (arguments.size() >= 2 && arguments[0].Left(2) == "--" && arguments[0].Left(7) != "--gtest")
         return RunAsHelper(arguments);
     testing::InitGoogleTest(&argc, argv);
+    // Left out rather than skipped: GoogleTest reports a skip through the
+    // debug output's exception, which emulated Wine cannot unwind.
+    if (!AccessListsAreKept()) {
+        const std::string test = "Win32Folder.FolderLockMadeByAnotherUsersProgramIsHadAllTheSame";
+        std::printf("Left out: %s (this system grants every access whatever an object's access list says)\n",
+                    test.c_str());
+        const std::string filter = GTEST_FLAG_GET(filter);
+        GTEST_FLAG_SET(filter, filter + (filter.find('-') == std::string::npos ? "-" : ":") + test);
+    }
     return RUN_ALL_TESTS();
 }
