@@ -4,14 +4,14 @@
 # "preset", or as "preset:target,target" for only those targets.
 build_presets() {
     scripts/install-deps
-    local spec preset targets
-    for spec in "$@"; do
-        preset=${spec%%:*}
+    local build preset targets
+    for build in "$@"; do
+        preset=${build%%:*}
         cmake --preset "$preset" >/dev/null
-        if [ "$spec" = "$preset" ]; then
+        if [ "$build" = "$preset" ]; then
             cmake --build --preset "$preset"
         else
-            targets=${spec#*:}
+            targets=${build#*:}
             # shellcheck disable=SC2086 # one word per target
             cmake --build --preset "$preset" --target ${targets//,/ }
         fi
