@@ -17,15 +17,21 @@ bool CTextReader::ReadIfPresent(const CString& strPath, CString& strText, int nR
     CStdioFile file;
     if (!file.Open(strPath, CStdioFile::modeReadShared))
         return file.WasMissing();
-    if (!file.ReadLines(strText, nRoom)) {
+    if (!file.Read(strText, nRoom + 1)) {
         strText.Empty();
         return false;
     }
-    // What CleanLine does to each line, on all of them at once: a line read
+    MakeCleanLines(strText);
+    return true;
+}
+
+void CTextReader::MakeCleanLines(CString& strData) const
+{
+    CStdioFile::KeepLines(strData);
+    // What CleanLine does to each line, on all of them at once: a line kept
     // holds no line feed of its own, and turning its backspaces into spaces
     // never makes it empty.
-    strText.Replace('\b', ' ');
-    return true;
+    strData.Replace('\b', ' ');
 }
 
 bool CTextReader::ReadFirstLine(const CString& strPath, CString& strLine) const

@@ -12,6 +12,9 @@ public:
     // exists and cannot be read right now (false). The text is left room for
     // nRoom more characters, for what the caller adds to it.
     bool ReadIfPresent(const CString& strPath, CString& strText, int nRoom = 0) const;
+    // The file's bytes, read as they are, made into the text ReadAll gives,
+    // in place. Room for one more byte behind them spares a copy.
+    void MakeCleanLines(CString& strData) const;
     // The file's first line as ReadAll would give it, reading no further: the
     // empty string when it has none. False when it is there but cannot be
     // read.

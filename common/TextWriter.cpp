@@ -139,9 +139,9 @@ bool CTextWriter::AppendLine(const CString& strPath, const CString& strLine) con
         strData += strLine;
         return ReplaceFile(strPath, [&](CStdioFile& file) { return file.Write(strData); });
     }
-    CString strText;
-    if (!g_reader.ReadIfPresent(strPath, strText, strLine.GetLength()))
-        return false;
-    strText += strLine;
-    return WriteAll(strPath, strText);
+    // Any other is made into the lines the reader gives, from the bytes
+    // already read.
+    g_reader.MakeCleanLines(strData);
+    strData += strLine;
+    return WriteAll(strPath, strData);
 }

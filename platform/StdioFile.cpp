@@ -19,32 +19,6 @@ platform::RawOpen RawModeOf(CStdioFile::OpenMode mode)
     return platform::RawOpen::read;
 }
 
-// Keeps the non-empty lines from nFrom to nEnd, each ended by one line
-// feed, in place, and returns where the text ends then. A line ends at a line
-// feed or at a CR LF; a CR that no LF follows stays in its line. The buffer
-// must hold one more byte behind nEnd, for a last line without a line end.
-int KeepLines(char* pText, int nFrom, int nEnd)
-{
-    const char* pIn = pText + nFrom;
-    const char* const pEnd = pText + nEnd;
-    char* pOut = pText + nFrom;
-    while (pIn < pEnd) {
-        const auto* pLf = static_cast<const char*>(std::memchr(pIn, '\n', static_cast<size_t>(pEnd - pIn)));
-        const char* const pStop = pLf ? pLf : pEnd;
-        auto nLine = static_cast<size_t>(pStop - pIn);
-        if (pLf && nLine > 0 && pStop[-1] == '\r')
-            --nLine;
-        if (nLine > 0) {
-            if (pOut != pIn)
-                std::memmove(pOut, pIn, nLine);
-            pOut += nLine;
-            *pOut++ = '\n';
-        }
-        pIn = pLf ? pLf + 1 : pEnd;
-    }
-    return static_cast<int>(pOut - pText);
-}
-
 } // namespace
 
 bool CStdioFile::Open(const CString& strPath, OpenMode mode)
@@ -98,13 +72,30 @@ bool CStdioFile::Read(CString& strData, int nRoom, const std::function<void(int,
     return !m_bError;
 }
 
-bool CStdioFile::ReadLines(CString& strText, int nRoom)
+// A line ends at a line feed or at a CR LF; a CR that no LF follows stays in
+// its line. The one byte more is for a last line without a line end.
+void CStdioFile::KeepLines(CString& strText)
 {
-    const int nStart = strText.GetLength();
-    const bool bRead = Read(strText, nRoom + 1);
     const int nEnd = strText.GetLength();
-    strText.ReleaseBuffer(KeepLines(strText.GetBuffer(nEnd + 1), nStart, nEnd));
-    return bRead;
+    char* const pText = strText.GetBuffer(nEnd + 1);
+    const char* pIn = pText;
+    const char* const pEnd = pText + nEnd;
+    char* pOut = pText;
+    while (pIn < pEnd) {
+        const auto* pLf = static_cast<const char*>(std::memchr(pIn, '\n', static_cast<size_t>(pEnd - pIn)));
+        const char* const pStop = pLf ? pLf : pEnd;
+        auto nLine = static_cast<size_t>(pStop - pIn);
+        if (pLf && nLine > 0 && pStop[-1] == '\r')
+            --nLine;
+        if (nLine > 0) {
+            if (pOut != pIn)
+                std::memmove(pOut, pIn, nLine);
+            pOut += nLine;
+            *pOut++ = '\n';
+        }
+        pIn = pLf ? pLf + 1 : pEnd;
+    }
+    strText.ReleaseBuffer(static_cast<int>(pOut - pText));
 }
 
 bool CStdioFile::ReadString(CString& strLine)

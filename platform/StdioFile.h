@@ -33,11 +33,11 @@ public:
     // read lies in the string. False on a read error; what was read until
     // then stays appended.
     bool Read(CString& strData, int nRoom = 0, const std::function<void(int nFrom, int nTo)>& onPiece = nullptr);
-    // Appends the lines from here to the end of the file, each ended by one
-    // line feed (a last line without a line end gets one), leaving out the
-    // empty ones, with room for nRoom more characters behind them. False on a
-    // read error; what was read until then stays appended.
-    bool ReadLines(CString& strText, int nRoom = 0);
+    // Turns bytes read as they are into the lines text mode gives: each
+    // ended by one line feed (a last line without a line end gets one), the
+    // empty ones left out. Done in place; a string read with room for one
+    // more byte is not copied.
+    static void KeepLines(CString& strText);
     // The next line, without its line end; false at the end of the file, or
     // on a read error, which Failed then tells.
     bool ReadString(CString& strLine);

@@ -54,9 +54,10 @@ CString RecordRequest(const CString& strFolder, const CString& strArgument, unsi
     // One deadline for every wait, so that the caller is never held longer.
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(nWaitMs);
     // Deeper, the runner could not work the request off, nor start the tool.
-    if (!platform::PathFits(PathInFolder(strFolder, kRunnerFile)))
-        return CString("batchrecorder: the folder ") + strFolder + " is too deep: " +
-               PathInFolder(strFolder, kRunnerFile) + " would be longer than the system allows; the request was not recorded";
+    const CString strRunnerPath = PathInFolder(strFolder, kRunnerFile);
+    if (!platform::PathFits(strRunnerPath))
+        return CString("batchrecorder: the folder ") + strFolder + " is too deep: " + strRunnerPath +
+               " would be longer than the system allows; the request was not recorded";
     if (!platform::PathExists(strFolder))
         return CString("batchrecorder: the folder ") + strFolder + " does not exist; the request was not recorded";
     try {
