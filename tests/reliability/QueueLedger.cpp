@@ -1,8 +1,8 @@
 #include "QueueLedger.h"
 
+#include "ToolFolder.h"
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace reliability {
 
@@ -24,23 +24,6 @@ std::string Shown(const std::string& text)
             shown += ch;
     }
     return "\"" + shown + (text.size() > 80 ? "...\"" : "\"");
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The lines of a file of lines each ended by LF; a last one without, still
-// being written, does not count yet.
-std::vector<std::string> LinesOf(const std::string& path)
-{
-    const std::string text = ReadFile(path);
-    std::vector<std::string> lines;
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
 }
 
 std::string ArgumentOf(const std::string& line)

@@ -112,10 +112,24 @@ bool ToolFolder::IsWholeSettings(const std::string& text, int nPadding, int nLas
            text == SettingsHead(ValuesOfVersion(nVersion, nPadding)) + m_strSettingsTail;
 }
 
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> LinesOf(const std::string& path)
+{
+    const std::string text = ReadFile(path);
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
 std::string ToolFolder::Read(const std::string& strName) const
 {
-    std::ifstream in(Path(strName), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadFile(Path(strName));
 }
 
 void ToolFolder::Write(const std::string& strName, const std::string& bytes) const
@@ -125,11 +139,7 @@ void ToolFolder::Write(const std::string& strName, const std::string& bytes) con
 
 std::vector<std::string> ToolFolder::ReadLines(const std::string& strName) const
 {
-    std::vector<std::string> lines;
-    std::ifstream in(Path(strName), std::ios::binary);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    return LinesOf(Path(strName));
 }
 
 std::vector<std::string> ToolFolder::TemporaryFiles() const

@@ -20,6 +20,12 @@ int VersionOfLine(const std::string& line, int nPadding);
 // The line the recorder composes from those values and its argument.
 std::string RequestLine(const RequestValues& values, const std::string& argument);
 
+// The file's bytes; empty when it is missing.
+std::string ReadFile(const std::string& path);
+// The lines of a file of lines each ended by LF; a last one without, still
+// being written, does not count yet.
+std::vector<std::string> LinesOf(const std::string& path);
+
 class ToolFolder {
 public:
     // A fresh folder under the system's temporary folder, or under strBase.
@@ -44,7 +50,7 @@ public:
     std::string Path(const std::string& strName) const { return m_strDir + "/" + strName; }
     std::string Read(const std::string& strName) const;
     void Write(const std::string& strName, const std::string& bytes) const;
-    // Lines of a file of lines ended by LF.
+    // LinesOf the named file.
     std::vector<std::string> ReadLines(const std::string& strName) const;
     // The names of the temporary files writers left beside their targets.
     std::vector<std::string> TemporaryFiles() const;
