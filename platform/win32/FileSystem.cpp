@@ -27,6 +27,8 @@ bool IsMissingError(DWORD dwError)
     return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND;
 }
 
+// Windows refuses to write or replace a read-only file; Wine, run as root,
+// does not, so the attribute is asked first.
 bool IsReadOnly(const CString& strPath)
 {
     const DWORD dwAttributes = ::GetFileAttributesW(WidePath(strPath).c_str());
@@ -53,8 +55,6 @@ OpenStatus OpenRawFile(const CString& strPath, RawOpen mode, std::intptr_t& hFil
         dwCreation = CREATE_ALWAYS;
         break;
     case RawOpen::append:
-        // Windows refuses to write a read-only file; Wine, run as root, does
-        // not, so the attribute is asked first.
         if (IsReadOnly(strPath)) {
             ::SetLastError(ERROR_ACCESS_DENIED);
             return OpenStatus::failed;
@@ -117,8 +117,6 @@ void CloseRawFile(std::intptr_t hFile)
 
 bool ReplaceByFile(const CString& strSource, const CString& strTarget)
 {
-    // Windows refuses to replace a read-only file; Wine, run as root, does
-    // not, so the attribute is asked first.
     const std::wstring source = WidePath(strSource);
     const std::wstring target = WidePath(strTarget);
     if (IsReadOnly(strTarget)) {
