@@ -45,7 +45,7 @@ WriteBackResult WriteBackList(const CString& strFolder, const CString& strReques
     }
     const CString strListPath = PathInFolder(strFolder, kBatchListFile);
     CString strList;
-    if (!g_reader.ReadIfPresent(strListPath, strList))
+    if (!g_reader.ReadListIfPresent(strListPath, strList))
         return WriteBackResult::listNotUpdated;
     const CString strRest = ListAfterRun(std::move(strList), strRequest);
     if (!g_writer.WriteAll(strListPath, strRest))

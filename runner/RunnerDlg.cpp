@@ -3,6 +3,7 @@
 #include "BatchList.h"
 #include "BatchStep.h"
 #include "InfoDlg.h"
+#include "QueueDlg.h"
 #include "RunColumns.h"
 #include "RunnerGlobals.h"
 #include "ToolRemoval.h"
@@ -102,6 +103,11 @@ void CRunnerDlg::OnCancel()
 
 bool CRunnerDlg::OnCommand(unsigned nID, unsigned nCode)
 {
+    // The queue can be looked at and changed during a run too.
+    if (nID == IDC_QUEUE && nCode == kButtonClicked) {
+        OnQueue();
+        return true;
+    }
     // The controls are disabled for the run; whatever still arrives is not
     // taken.
     if (m_bStepRunning)
@@ -130,10 +136,11 @@ bool CRunnerDlg::OnTimer(unsigned nIDEvent)
 {
     // A message box of a step runs a message loop of its own, in which the
     // next ticks arrive while the step is still under way.
-    if (nIDEvent == ID_RUN_TIMER && g_bRunning && !m_bStepRunning) {
+    if (nIDEvent == ID_RUN_TIMER && g_bRunning && !m_bStepRunning && !m_bQueueOpen) {
         m_bStepRunning = true;
         RunBatchStep();
         m_bStepRunning = false;
+        m_strBuilding.Empty();
         // The timer went on while the tool ran: set afresh, it brings the next
         // step a whole period later, so that the window takes clicks between
         // two runs.
@@ -193,6 +200,18 @@ void CRunnerDlg::OnRemoveTool()
         EndDialog(IDCANCEL);
 }
 
+void CRunnerDlg::OnQueue()
+{
+    if (m_bQueueOpen)
+        return;
+    m_bQueueOpen = true;
+    CQueueDlg dlgQueue(g_strDir, m_strBuilding, m_nListLockTimeoutMs, this);
+    dlgQueue.DoModal();
+    m_bQueueOpen = false;
+    if (!m_bStepRunning)
+        ShowWaitingInList();
+}
+
 void CRunnerDlg::ShowWaiting(int nRequests)
 {
     char szText[32];
@@ -203,7 +222,7 @@ void CRunnerDlg::ShowWaiting(int nRequests)
 void CRunnerDlg::ShowWaitingInList()
 {
     CString strBatch;
-    if (g_reader.ReadIfPresent(g_strBatchFile, strBatch))
+    if (g_reader.ReadListIfPresent(g_strBatchFile, strBatch))
         ShowWaiting(CountRequests(strBatch));
     else
         SetDlgItemText(IDC_WAITING, "Waiting: ?");
@@ -216,6 +235,11 @@ void CRunnerDlg::RunBatchStep()
     CString strRequest;
     if (!TakeRequest(strRequest))
         return;
+    if (!IsRequestLine(strRequest)) {
+        SetAsideNote(strRequest);
+        return;
+    }
+    m_strBuilding = strRequest;
     g_strLine = strRequest;
     const CString strSettingsPath = PathInFolder(g_strDir, kSettingsFile);
     const SettingsForRequest settings = StoreRequestInSettings(strSettingsPath, g_strLine);
@@ -251,9 +275,24 @@ void CRunnerDlg::RunBatchStep()
     m_listRuns.SetItemText(nRow, nResultColumn, m_strResult);
     UpdateWindow();
     m_bSomeRunFailed = m_bSomeRunFailed || nStatus != 0;
+    FinishRequest(strRequest, nStatus != 0);
+}
 
+// A line that holds no request is never built: it is kept with the failed
+// requests and the batch goes on.
+void CRunnerDlg::SetAsideNote(const CString& strLine)
+{
+    const int nRow = AddRow(RequestFields());
+    m_listRuns.SetItemText(nRow, ColumnShowing(RunColumnShows::result), "not a request");
+    UpdateWindow();
+    m_bSomeRunFailed = true;
+    FinishRequest(strLine, true);
+}
+
+void CRunnerDlg::FinishRequest(const CString& strRequest, bool bFailed)
+{
     int nWaiting = 0;
-    switch (WriteBackList(g_strDir, strRequest, nStatus != 0, m_nListLockTimeoutMs, nWaiting)) {
+    switch (WriteBackList(g_strDir, strRequest, bFailed, m_nListLockTimeoutMs, nWaiting)) {
     case WriteBackResult::done:
         ShowWaiting(nWaiting);
         break;

@@ -43,6 +43,7 @@ private:
     void OnRunBatch();
     void OnChangeOption();
     void OnRemoveTool();
+    void OnQueue();
     void ShowWaiting(int nRequests);
     void ShowWaitingInList();
 
@@ -52,6 +53,10 @@ private:
     int AddRow(const RequestFields& fields);
     void EnableInput(bool bEnable);
     void StopBatch(const CString& strWhy);
+    void SetAsideNote(const CString& strLine);
+    // Takes the request off the list as it is now; a failed one goes to the
+    // record of failed requests first.
+    void FinishRequest(const CString& strRequest, bool bFailed);
     void AbortForSettings(const CString& strSettings, const CString& strSettingsPath);
     void CloseEarly();
 
@@ -64,6 +69,12 @@ private:
     // True for the whole step: a message box or the wait for the tool runs a
     // message loop, in which ticks and clicks arrive.
     bool m_bStepRunning = false;
+    // The request the step is building, while it does: the Queue dialog
+    // keeps it where it is.
+    CString m_strBuilding;
+    // No step starts while the Queue dialog is open, so that what it shows
+    // as being built stays so.
+    bool m_bQueueOpen = false;
     bool m_bUnattended = false;
     bool m_bSomeRunFailed = false;
     bool m_bStoppedEarly = false;
