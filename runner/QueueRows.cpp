@@ -14,12 +14,17 @@ std::vector<QueueRow> QueueRows(const std::vector<CString>& lines, const CString
     std::unordered_map<std::string, std::pair<int, int>> seen;
     for (size_t i = 0; i < lines.size(); ++i) {
         QueueRow& row = rows[i];
-        CString strLine = lines[i];
-        for (int nField = 0; nField < kRequestFieldCount; ++nField)
-            row.fields[nField] = CutBatchField(strLine, nField + 1);
-        const int nArgument = strLine.Find(';');
-        row.strArgument = nArgument < 0 ? CString() : strLine.Mid(nArgument + 1);
         row.bRequest = IsRequestLine(lines[i]);
+        CString strLine = lines[i];
+        if (!row.bRequest) {
+            // A note reads best whole.
+            row.fields[kSceneryName] = strLine;
+        } else {
+            for (int nField = 0; nField < kRequestFieldCount; ++nField)
+                row.fields[nField] = CutBatchField(strLine, nField + 1);
+            const int nArgument = strLine.Find(';');
+            row.strArgument = nArgument < 0 ? CString() : strLine.Mid(nArgument + 1);
+        }
         row.bBuilding = static_cast<int>(i) == nBuilding;
         auto& [nFirst, nCount] = seen.try_emplace(lines[i].Str(), static_cast<int>(i), 0).first->second;
         row.nRepeatOf = nCount > 0 ? nFirst : -1;
