@@ -41,3 +41,27 @@ def test_removed_and_moved_requests_are_built_in_the_new_order_and_the_recorded_
     assert [row[2] for row in of_kind(lines, "rows")[0][0]] == ["8", "2", "6"]
     assert [record["scenery_name"] for record in standin_records(folder)] == ["D", "A", "C"]
     assert wait_until(lambda: (folder / "vandobatch.txt").read_bytes() == b"", timeout=WAIT_S)
+
+
+def test_queue_opens_during_a_build_which_stays_and_the_request_moved_to_the_top_is_built_next(tool, open_runner,
+                                                                                               drive):
+    folder = tool()
+    a, b, c = request("A", "11", "1", "2"), request("B", "12", "3", "4"), request("C", "13", "5", "6")
+    (folder / "vando.ini").write_bytes(settings_bytes(extra=b"standin_wait_for.A=go\r\n"))
+    (folder / "vandobatch.txt").write_bytes(b"\r\n".join(batch_line(s, "-ft") for s in (a, b, c)))
+    open_runner(folder)
+    drive("find", "type=-ft", f"click={RUN_BATCH}")
+    assert wait_until(lambda: len(standin_records(folder)) == 1, timeout=WAIT_S)
+
+    lines = drive("find", "queue", "queuerows", "select=0", "qclick=IDC_QUEUE_REMOVE", "box", "ok", "select=2",
+                  "qclick=IDC_QUEUE_TOP", "selected=0", "queuerows", "qclose")
+    [(count, before), (_, after)] = of_kind(lines, "queue")
+    assert (count, [row[8] for row in before]) == ("Waiting: 2", ["being built", "", ""])
+    assert of_kind(lines, "box") == [["The request being built cannot be removed or moved. Nothing was changed"]]
+    assert names(after) == ["C", "A", "B"]
+
+    (folder / "go").touch()
+    lines = drive("waitrows=3", "rows", "close")
+    assert [record["scenery_name"] for record in standin_records(folder)] == ["A", "C", "B"]
+    assert [record["verdict"] for record in standin_records(folder)] == ["ok", "ok", "ok"]
+    assert wait_until(lambda: (folder / "vandobatch.txt").read_bytes() == b"", timeout=WAIT_S)
