@@ -40,6 +40,7 @@
  *   qclick=NAME   click the Queue dialog's button of that resource name:
  *                 IDC_QUEUE_REMOVE, IDC_QUEUE_TOP, IDC_QUEUE_UP,
  *                 IDC_QUEUE_DOWN, IDC_QUEUE_REQUEUE or IDCANCEL (Close)
+ *   qrect         ["qrect", left, top, right, bottom] of the Queue dialog
  *   qclose        click Close in the Queue dialog; wait until it has gone
  *   yes           wait for a Yes/No message box, print ["box", its message]
  *                 and press Yes
@@ -424,12 +425,25 @@ std::string Info(Session& s, const std::wstring&)
     return PressOk(hInfo, s.dwTimeoutMs);
 }
 
-std::string Rect(Session& s, const std::wstring&)
+void PrintRect(const wchar_t* pszKind, HWND hWnd)
 {
     RECT rc = {};
-    ::GetWindowRect(s.hDialog, &rc);
-    json::PrintLine(json::Array({json::String(L"rect"), json::Number(rc.left), json::Number(rc.top),
+    ::GetWindowRect(hWnd, &rc);
+    json::PrintLine(json::Array({json::String(pszKind), json::Number(rc.left), json::Number(rc.top),
                                  json::Number(rc.right), json::Number(rc.bottom)}));
+}
+
+std::string Rect(Session& s, const std::wstring&)
+{
+    PrintRect(L"rect", s.hDialog);
+    return std::string();
+}
+
+std::string QueueRect(Session& s, const std::wstring&)
+{
+    if (!s.hQueue)
+        return "no Queue dialog";
+    PrintRect(L"qrect", s.hQueue);
     return std::string();
 }
 
@@ -477,7 +491,7 @@ const StepEntry kSteps[] = {
     {L"close", Close, true},      {L"gone", Gone, false},
     {L"queue", Queue, true},      {L"queuerows", QueueRows, true}, {L"select", Select, true},
     {L"selected", Selected, true}, {L"qclick", QueueClick, true}, {L"qclose", QueueClose, true},
-    {L"yes", Yes, true},
+    {L"yes", Yes, true},          {L"qrect", QueueRect, true},
 };
 
 std::string RunStep(Session& s, const std::wstring& arg)
