@@ -40,6 +40,7 @@
  *   qclick=NAME   click the Queue dialog's button of that resource name:
  *                 IDC_QUEUE_REMOVE, IDC_QUEUE_TOP, IDC_QUEUE_UP,
  *                 IDC_QUEUE_DOWN, IDC_QUEUE_REQUEUE or IDCANCEL (Close)
+ *   qtexts        the same as texts, for the Queue dialog
  *   qrect         ["qrect", left, top, right, bottom] of the Queue dialog
  *   qclose        click Close in the Queue dialog; wait until it has gone
  *   yes           wait for a Yes/No message box, print ["box", its message]
@@ -323,17 +324,26 @@ std::string ReadRows(Session& s, const std::wstring&)
     return std::string();
 }
 
-std::string Texts(Session& s, const std::wstring&)
+std::string PrintTexts(HWND hDialog, DWORD dwTimeoutMs)
 {
-    CHookChannel channel(s.hDialog);
+    CHookChannel channel(hDialog);
     if (!channel.IsOpen())
         return "the dialog cannot be measured from here";
     Records texts;
-    if (!WaitFor([&] { return channel.TryAsk(s.hDialog, HOOK_TEXTS_REQUEST, HOOK_TEXT_CELLS, texts); },
-                 s.dwTimeoutMs))
+    if (!WaitFor([&] { return channel.TryAsk(hDialog, HOOK_TEXTS_REQUEST, HOOK_TEXT_CELLS, texts); }, dwTimeoutMs))
         return "the texts could not be measured";
     json::PrintLine(json::Array({json::String(L"texts"), RecordsJson(texts)}));
     return std::string();
+}
+
+std::string Texts(Session& s, const std::wstring&)
+{
+    return PrintTexts(s.hDialog, s.dwTimeoutMs);
+}
+
+std::string QueueTexts(Session& s, const std::wstring&)
+{
+    return s.hQueue ? PrintTexts(s.hQueue, s.dwTimeoutMs) : "no Queue dialog";
 }
 
 std::string Labels(Session& s, const std::wstring&)
@@ -492,6 +502,7 @@ const StepEntry kSteps[] = {
     {L"queue", Queue, true},      {L"queuerows", QueueRows, true}, {L"select", Select, true},
     {L"selected", Selected, true}, {L"qclick", QueueClick, true}, {L"qclose", QueueClose, true},
     {L"yes", Yes, true},          {L"qrect", QueueRect, true},
+    {L"qtexts", QueueTexts, true},
 };
 
 std::string RunStep(Session& s, const std::wstring& arg)
