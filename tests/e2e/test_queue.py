@@ -65,3 +65,19 @@ def test_queue_opens_during_a_build_which_stays_and_the_request_moved_to_the_top
     assert [record["scenery_name"] for record in standin_records(folder)] == ["A", "C", "B"]
     assert [record["verdict"] for record in standin_records(folder)] == ["ok", "ok", "ok"]
     assert wait_until(lambda: (folder / "vandobatch.txt").read_bytes() == b"", timeout=WAIT_S)
+
+
+def test_list_saved_by_notepad_with_a_mark_and_a_note_is_built_and_the_note_kept(tool, open_runner, drive):
+    folder = tool()
+    a, b = request("A", "11", "1", "2"), request("B", "12", "3", "4")
+    note = "Tomorrow, after the update:".encode("cp1252")
+    (folder / "vando.ini").write_bytes(settings_bytes())
+    (folder / "vandobatch.txt").write_bytes(b"\xEF\xBB\xBF" + batch_line(a, "-ft") + b"\r\n" + note + b"\r\n" +
+                                            batch_line(b, "-ft"))
+    open_runner(folder)
+
+    lines = drive("find", "type=-ft", f"click={RUN_BATCH}", "waitrows=3", "rows", "nobox", "close")
+    assert [row[4] for row in of_kind(lines, "rows")[0][0]] == ["0", "not a request", "0"]
+    assert [(r["scenery_name"], r["verdict"]) for r in standin_records(folder)] == [("A", "ok"), ("B", "ok")]
+    assert (folder / "vandobatch_failed.txt").read_bytes() == note + b"\r\n"
+    assert (folder / "vandobatch.txt").read_bytes() == b""
