@@ -35,7 +35,8 @@ bool CTextReader::ReadFinishedLines(const CString& strPath, CString& strLines, C
     if (!ReadBytesIfPresent(strPath, strLines, 0))
         return false;
     strLines.Delete(0, Utf8MarkLength(strLines));
-    const int nFinished = strLines.Find('\n') < 0 ? 0 : static_cast<int>(strLines.Str().rfind('\n')) + 1;
+    const size_t nLastLineFeed = strLines.Str().rfind('\n');
+    const int nFinished = nLastLineFeed == std::string::npos ? 0 : static_cast<int>(nLastLineFeed) + 1;
     strUnfinished = strLines.Mid(nFinished);
     strLines.ReleaseBuffer(nFinished);
     MakeCleanLines(strLines);

@@ -55,6 +55,7 @@ bool CListCtrl::DeleteAllItems()
     return true;
 }
 
+// Rows in memory are selected whole anyway.
 void CListCtrl::SetFullRowSelect()
 {
 }
