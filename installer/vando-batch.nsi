@@ -51,9 +51,12 @@ SetCompressor /SOLID lzma
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "${PRODUCT} ${VERSION}"
 ShowInstDetails show
 ShowUninstDetails show
 
+!define MUI_PAGE_HEADER_TEXT "The scenery tool's folder"
+!define MUI_PAGE_HEADER_SUBTEXT "Choose the folder that holds ${TOOL}."
 !define MUI_DIRECTORYPAGE_TEXT_TOP "Choose the scenery tool's folder: the one that holds ${TOOL} and vando.ini.$\r$\n$\r$\nThe setup renames ${TOOL} to ${ORIGINAL}, puts the batch recorder in its place and ${RUNNER} beside it. The way back is $\"Remove Tool$\" in the runner, or the uninstaller."
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "The scenery tool's folder"
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE RefuseFolderOnPage
