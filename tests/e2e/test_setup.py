@@ -128,6 +128,9 @@ def test_uninstall_entry_names_the_folder_the_version_and_the_uninstaller(setup_
 
     entry = uninstall_entry(tmp_path)
     assert entry is not None and SHORTCUT.exists()
+    # Without /D= the setup takes the last installation's folder, which
+    # holds the batch tool now.
+    assert wine(setup_exe, "/S", timeout=WAIT_S).returncode == 4
     assert {name: entry[name] for name in ("DisplayName", "DisplayVersion", "Publisher", "InstallLocation",
                                           "UninstallString")} == {
         "DisplayName": "vando batch", "DisplayVersion": version_in_name(setup_exe), "Publisher": "vando batch",
