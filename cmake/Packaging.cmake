@@ -27,7 +27,8 @@ add_custom_command(
     COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${SETUP_PROGRAMS} --strip
     COMMAND ${MAKENSIS} -V2 -INPUTCHARSET UTF8
             -DVERSION=${PROJECT_VERSION} -DPUBLISHER=${CPACK_PACKAGE_VENDOR}
-            -DPROGRAMS=${SETUP_PROGRAMS} -DFILE_NAMES=${PROJECT_SOURCE_DIR}/common/FileNames.h
+            -DPROGRAMS=${SETUP_PROGRAMS} -DRECORDER=$<TARGET_FILE_NAME:batchrecorder>
+            -DFILE_NAMES=${PROJECT_SOURCE_DIR}/common/FileNames.h
             -DOUTFILE=${SETUP_EXE} ${SETUP_SCRIPT}
     DEPENDS batchrecorder vando_batchrunner ${SETUP_SCRIPT} ${PROJECT_SOURCE_DIR}/common/FileNames.h
     COMMENT "Building the setup program"

@@ -4,8 +4,8 @@
 ; in the user's installed programs.
 ;
 ; The build gives makensis VERSION, PUBLISHER, PROGRAMS (the folder of the
-; two programs), FILE_NAMES (the header that names the tool's files) and
-; OUTFILE.
+; two programs), RECORDER (the recorder's file name there), FILE_NAMES (the
+; header that names the tool's files) and OUTFILE.
 
 Unicode true
 ; Per user: the tool's folder is one the user can write, and the uninstall
@@ -18,10 +18,10 @@ SetCompressor /SOLID lzma
 
 !searchparse /file "${FILE_NAMES}" 'kToolFile = "' TOOL '"'
 !searchparse /file "${FILE_NAMES}" 'kOriginalToolFile = "' ORIGINAL '"'
+!searchparse /file "${FILE_NAMES}" 'kSettingsFile = "' SETTINGS '"'
 !searchparse /file "${FILE_NAMES}" 'kRunnerFile = "' RUNNER '"'
 !searchparse /file "${FILE_NAMES}" 'kBatchListFile = "' BATCH_LIST '"'
 !searchparse /file "${FILE_NAMES}" 'kFailedListFile = "' FAILED_LIST '"'
-!define RECORDER "batchrecorder.exe"
 
 !define PRODUCT "vando batch"
 ; No longer than the runner's name, so that it starts wherever the programs do.
@@ -57,7 +57,7 @@ ShowUninstDetails show
 
 !define MUI_PAGE_HEADER_TEXT "The scenery tool's folder"
 !define MUI_PAGE_HEADER_SUBTEXT "Choose the folder that holds ${TOOL}."
-!define MUI_DIRECTORYPAGE_TEXT_TOP "Choose the scenery tool's folder: the one that holds ${TOOL} and vando.ini.$\r$\n$\r$\nThe setup renames ${TOOL} to ${ORIGINAL}, puts the batch recorder in its place and ${RUNNER} beside it. The way back is $\"Remove Tool$\" in the runner, or the uninstaller."
+!define MUI_DIRECTORYPAGE_TEXT_TOP "Choose the scenery tool's folder: the one that holds ${TOOL} and ${SETTINGS}.$\r$\n$\r$\nThe setup renames ${TOOL} to ${ORIGINAL}, puts the batch recorder in its place and ${RUNNER} beside it. The way back is $\"Remove Tool$\" in the runner, or the uninstaller."
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "The scenery tool's folder"
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE RefuseFolderOnPage
 !insertmacro MUI_PAGE_DIRECTORY
@@ -100,7 +100,7 @@ Function CheckFolder
         StrCpy $R1 "$\"$INSTDIR\${ORIGINAL}$\" already exists, so the batch tool is installed already. Nothing was changed."
     ${ElseIfNot} ${FileExists} "$INSTDIR\${TOOL}"
         StrCpy $R0 ${STATUS_NO_TOOL}
-        StrCpy $R1 "There is no ${TOOL} in $\"$INSTDIR$\". Choose the scenery tool's folder, the one that holds ${TOOL} and vando.ini. Nothing was changed."
+        StrCpy $R1 "There is no ${TOOL} in $\"$INSTDIR$\". Choose the scenery tool's folder, the one that holds ${TOOL} and ${SETTINGS}. Nothing was changed."
     ${Else}
         ClearErrors
         FileOpen $0 "$INSTDIR\${PROBE}" w
