@@ -181,12 +181,23 @@ def test_full_disk_gives_the_tool_its_name_back(setup_exe, tmp_path, entry_remov
     renamed: every step is taken back."""
     measured = make_tool_folder(tmp_path, "measured")
     assert install(setup_exe, measured) == 0
+    # Room for the uninstaller, the runner and half the recorder.
     pages = sum(-(-(measured / name).stat().st_size // 4096) for name in (UNINSTALLER, "vando_batchrunner.exe"))
     room = (pages + 4) * 4096 + (measured / "vando.exe").stat().st_size // 2
     with small_folder(tmp_path / "full tool", str(room)) as folder:
         (folder / "vando.exe").write_bytes(TOOL)
         assert install(setup_exe, folder) == 8
         assert folder_state(folder) == {"vando.exe": TOOL}
+
+
+def test_runner_of_before_in_use_is_reported_and_the_uninstaller_taken_back(setup_exe, tmp_path, entry_removed,
+                                                                            hold):
+    files = {**TOOL_FOLDER, "vando_batchrunner.exe": b"the runner of before"}
+    folder = make_tool_folder(tmp_path, "tool", files)
+    with hold(folder / "vando_batchrunner.exe"):
+        assert install(setup_exe, folder) == 8
+    assert folder_state(folder) == files
+    assert uninstall_entry(tmp_path) is None
 
 
 def test_uninstall_after_remove_tool_removes_the_rest(setup_exe, tmp_path, entry_removed, open_runner, drive):
@@ -201,15 +212,25 @@ def test_uninstall_after_remove_tool_removes_the_rest(setup_exe, tmp_path, entry
     assert uninstall_entry(tmp_path) is None
 
 
-def test_uninstall_changes_nothing_while_the_recorder_is_held(setup_exe, tmp_path, entry_removed, hold):
+@pytest.mark.parametrize("held, status, tool_back", [
+    ("vando.exe", 3, False),
+    ("vando_batchrunner.exe", 4, True),
+], ids=["recorder held: nothing changes", "runner held: the tool gets its name, the rest stays"])
+def test_uninstall_with_a_file_in_use_stops_and_can_be_run_again(setup_exe, tmp_path, entry_removed, hold,
+                                                                 held, status, tool_back):
     folder = make_tool_folder(tmp_path, "tool")
     assert install(setup_exe, folder) == 0
     installed = folder_state(folder)
 
-    with hold(folder / "vando.exe"):
-        assert uninstall(folder, tmp_path) == 3
-    assert folder_state(folder) == installed
-    assert uninstall_entry(tmp_path) is not None and SHORTCUT.exists()
+    with hold(folder / held):
+        assert uninstall(folder, tmp_path) == status
+        if tool_back:
+            del installed["vando_original.exe"]
+            installed["vando.exe"] = TOOL
+        assert folder_state(folder) == installed
+        assert uninstall_entry(tmp_path) is not None and SHORTCUT.exists()
+    assert uninstall(folder, tmp_path) == 0
+    assert folder_state(folder) == TOOL_FOLDER
 
 
 def version_in_name(setup_exe):
