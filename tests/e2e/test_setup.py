@@ -2,6 +2,7 @@
 do: they put the recorder in place or refuse, changing nothing, as
 install.cmd does, and keep the user's uninstall entry and Start-menu entry."""
 
+import getpass
 import re
 import shutil
 import struct
@@ -31,8 +32,9 @@ def nsis_defines():
 DEFINES = nsis_defines()
 UNINSTALLER = DEFINES["UNINSTALLER"]
 UNINSTALL_KEY = "HKCU\\" + DEFINES["UNINSTALL_KEY"]
-SHORTCUT = (PREFIX / "drive_c" / "users" / "root" / "AppData" / "Roaming" / "Microsoft" / "Windows" / "Start Menu"
-            / "Programs" / DEFINES["SHORTCUT"].removeprefix("$SMPROGRAMS\\"))
+# Wine names the user's folder after the Linux user.
+START_MENU = PREFIX / "drive_c" / "users" / getpass.getuser() / "AppData" / "Roaming" / "Microsoft" / "Windows"
+SHORTCUT = START_MENU / "Start Menu" / "Programs" / DEFINES["SHORTCUT"].removeprefix("$SMPROGRAMS\\")
 # The programs as the setup and the zip carry them (stripped).
 PACKAGED = BIN.parent / "setup-programs"
 
@@ -127,7 +129,7 @@ def test_uninstall_entry_names_the_folder_the_version_and_the_uninstaller(setup_
     assert install(setup_exe, folder) == 0
 
     entry = uninstall_entry(tmp_path)
-    assert entry is not None and SHORTCUT.exists()
+    assert entry is not None and shortcut_working_folder(SHORTCUT) == windows_path(folder)
     # Without /D= the setup takes the last installation's folder, which
     # holds the batch tool now.
     assert wine(setup_exe, "/S", timeout=WAIT_S).returncode == 4
@@ -231,6 +233,29 @@ def test_uninstall_with_a_file_in_use_stops_and_can_be_run_again(setup_exe, tmp_
         assert uninstall_entry(tmp_path) is not None and SHORTCUT.exists()
     assert uninstall(folder, tmp_path) == 0
     assert folder_state(folder) == TOOL_FOLDER
+
+
+def shortcut_working_folder(path):
+    """The working folder a shell link (.lnk) starts its program in: the
+    link's fixed header, its optional item list and location block, then its
+    counted strings, of which the working folder is the third."""
+    data = path.read_bytes()
+    flags = struct.unpack_from("<I", data, 20)[0]
+    at = 76
+    if flags & 0x1:
+        at += 2 + struct.unpack_from("<H", data, at)[0]
+    if flags & 0x2:
+        at += struct.unpack_from("<I", data, at)[0]
+    width = 2 if flags & 0x80 else 1
+    for present in (0x4, 0x8, 0x10):
+        if flags & present:
+            length = struct.unpack_from("<H", data, at)[0]
+            text = data[at + 2:at + 2 + length * width].decode("utf-16-le" if width == 2 else "cp1252")
+            at += 2 + length * width
+            if present == 0x10:
+                # Wine counts the terminating zero as well.
+                return text.rstrip("\0")
+    return None
 
 
 def version_in_name(setup_exe):
