@@ -121,7 +121,10 @@ def test_installs_and_uninstalls_in_folders_of_any_name(setup_exe, tmp_path, ent
             (folder / name).write_bytes(data)
         assert uninstall(folder, tmp_path) == 0, folder
         assert folder_state(folder) == {**TOOL_FOLDER, **QUEUE}
-    assert uninstall_entry(tmp_path) is None and not SHORTCUT.exists()
+        # The entries are the last installation's: only its uninstall
+        # removes them.
+        last = folder == folders[-1]
+        assert (uninstall_entry(tmp_path) is None, SHORTCUT.exists()) == (last, not last)
 
 
 def test_uninstall_entry_names_the_folder_the_version_and_the_uninstaller(setup_exe, tmp_path, entry_removed):
