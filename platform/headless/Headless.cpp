@@ -150,6 +150,7 @@ const std::function<void(CDialog&)>& ModalHandler()
 void Reset()
 {
     g_state = State();
+    BytesRead() = 0;
 }
 
 } // namespace headless
