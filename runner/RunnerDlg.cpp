@@ -252,7 +252,9 @@ void CRunnerDlg::StepAndShow()
     ShowStep(step);
     if (step.bHasRow)
         ++g_nRun;
-    m_bSomeRunFailed = m_bSomeRunFailed || (step.bToolRan && step.nStatus != 0) || step.outcome == StepOutcome::setAside;
+    // A line set aside is in the record of failed requests too.
+    m_bSomeRunFailed = m_bSomeRunFailed || (step.bToolRan && step.nStatus != 0) ||
+                       step.outcome == StepOutcome::setAside;
 
     switch (step.after) {
     case AfterStep::goOn:
