@@ -124,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Batches, RunnerUnattended, testing::Values(
     UnattendedCase{"SwitchInAnyCase", {"/RUN", "-ft -x"}, kTwoRequests, {0, 0}, true, 0, {}, "", ""},
     UnattendedCase{"NothingQueued", {"/run", "-ft -x"}, "", {}, true, 0, {}, "", ""},
     UnattendedCase{"ARunFails", {"/run", "-ft -x"}, kTwoRequests, {0, 5}, true, 1, {}, "", kRequestB + "\r\n"},
+    UnattendedCase{"ANoteIsSetAside", {"/run", "-ft -x"}, "note\r\n" + kRequestA, {0}, true, 1, {}, "", "note\r\n"},
     UnattendedCase{"StoppedEarly", {"/run", "-ft -x"}, kTwoRequests, {}, false, 2, {"The tool "}, kTwoRequests, ""},
     UnattendedCase{"UnknownSwitch", {"/ran", "-ft"}, kTwoRequests, {}, true, CRunnerApp::kUsageStatus,
                    {"Usage: vando_batchrunner [/run [option]]"}, kTwoRequests, ""}
