@@ -15,18 +15,23 @@ namespace {
 
 enum class TakeResult { request, empty, locked, unreadable };
 
-// The first request of the list, read under the lock. A list that cannot be
-// read is not taken for an empty one: the batch would end as if it were
-// done, with its requests still queued.
-TakeResult TakeFirstRequest(const CString& strFolder, unsigned nLockTimeoutMs, CString& strRequest)
+// The first request of the list and the number of requests behind it, read
+// under the lock. A list that cannot be read is not taken for an empty one:
+// the batch would end as if it were done, with its requests still queued.
+TakeResult TakeFirstRequest(const CString& strFolder, unsigned nLockTimeoutMs, CString& strRequest, int& nBehind)
 {
     CFolderLock lock;
     if (!lock.Lock(strFolder, kBatchListLock, nLockTimeoutMs))
         return TakeResult::locked;
-    // Only the first request is wanted, however long the list.
-    if (!g_reader.ReadFirstLine(PathInFolder(strFolder, kBatchListFile), strRequest))
+    CString strList;
+    if (!g_reader.ReadIfPresent(PathInFolder(strFolder, kBatchListFile), strList))
         return TakeResult::unreadable;
-    return strRequest.IsEmpty() ? TakeResult::empty : TakeResult::request;
+    if (strList.IsEmpty())
+        return TakeResult::empty;
+    const int nLineEnd = strList.Find('\n');
+    strRequest = nLineEnd < 0 ? strList : strList.Left(nLineEnd);
+    nBehind = CountRequests(strList) - 1;
+    return TakeResult::request;
 }
 
 // vando.ini with a request's values stored in, as it is to be written.
@@ -106,7 +111,8 @@ BatchStepResult RunBatchStep(const BatchStepInput& input)
     step.nRun = input.nRun;
 
     CString strRequest;
-    switch (TakeFirstRequest(input.strFolder, input.nListLockTimeoutMs, strRequest)) {
+    int nBehind = 0;
+    switch (TakeFirstRequest(input.strFolder, input.nListLockTimeoutMs, strRequest, nBehind)) {
     case TakeResult::request:
         break;
     case TakeResult::empty:
@@ -125,6 +131,8 @@ BatchStepResult RunBatchStep(const BatchStepInput& input)
     const SettingsForRequest settings = StoreRequestInSettings(strSettingsPath, g_strLine);
     step.bHasRow = true;
     step.fields = settings.fields;
+    // Until it is taken off, the request is still to be built.
+    step.nWaiting = nBehind + 1;
     // The tool's other settings would be lost if an unreadable vando.ini
     // were written over. The request stays first, for the next batch.
     if (!settings.bWritable || !g_writer.WriteAll(strSettingsPath, settings.strText)) {
@@ -137,10 +145,13 @@ BatchStepResult RunBatchStep(const BatchStepInput& input)
     // real one.
     step.strCall = PathInFolder(input.strFolder, kToolFile) + " " + input.strOption;
     const ToolStart start{PathInFolder(input.strFolder, kOriginalToolFile), input.strOption, strRequest};
+    // The request being built is not waiting any more.
+    step.nWaiting = nBehind;
     input.show(step);
     step.bToolRan = input.startTool(start, step.nStatus);
     if (!step.bToolRan) {
         // Nothing was built, so the request stays first in the list.
+        step.nWaiting = nBehind + 1;
         step.strResult = "not started";
         return Tells(step, StepOutcome::toolNotStarted, AfterStep::stopped,
                      CString("The tool ") + start.strProgram + " could not be started! Batch stopped");
@@ -153,10 +164,12 @@ BatchStepResult RunBatchStep(const BatchStepInput& input)
     case WriteBackResult::done:
         return Ends(step, StepOutcome::ran, AfterStep::goOn);
     case WriteBackResult::failedNotKept:
+        step.nWaiting = nBehind + 1;
         return Tells(step, StepOutcome::failedNotKept, AfterStep::stopped,
                      CString("The failed request could not be added to ") + PathInFolder(input.strFolder, kFailedListFile) +
                          "! Batch stopped");
     case WriteBackResult::listNotUpdated:
+        step.nWaiting = nBehind + 1;
         return Tells(step, StepOutcome::listNotUpdated, AfterStep::closeRunner, "Batch cant be updated");
     }
     return step;
