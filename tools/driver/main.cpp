@@ -36,6 +36,8 @@
  *                 temporary files
  *   close         click Exit once it is enabled (again, if the click came as
  *                 a run began); wait until the dialog has gone
+ *   sysclose      send the system's close command, as the close box, Alt+F4
+ *                 and the taskbar's "Close window" do; does not wait
  *   gone          wait until the dialog has gone
  */
 #include "Json.h"
@@ -306,8 +308,8 @@ std::string Gone(Session& s, const std::wstring&)
     return bGone ? std::string() : "the dialog is still there";
 }
 
-// As a user does: Exit is clicked once it can be, that is not while the tool
-// runs; a click that came as a run began is made again.
+// As a user does: Exit is clicked once it can be; a click that came as a
+// run began is made again. During a build the runner closes once it ends.
 std::string Close(Session& s, const std::wstring&)
 {
     constexpr DWORD kClickAgainMs = 2000;
@@ -318,6 +320,11 @@ std::string Close(Session& s, const std::wstring&)
         return WaitFor([&] { return !::IsWindow(s.hDialog); }, kClickAgainMs);
     }, s.dwTimeoutMs);
     return bGone ? std::string() : "the dialog is still there";
+}
+
+std::string SysClose(Session& s, const std::wstring&)
+{
+    return ::PostMessageW(s.hDialog, WM_SYSCOMMAND, SC_CLOSE, 0) ? std::string() : "the close command was not sent";
 }
 
 struct StepEntry {
@@ -332,7 +339,7 @@ const StepEntry kSteps[] = {
     {L"click", Click, true},      {L"waitrows", WaitRows, true}, {L"rows", ReadRows, true},  {L"labels", Labels, true},
     {L"texts", Texts, true},      {L"box", Box, true},           {L"lonebox", LoneBox, false}, {L"ok", Ok, false},
     {L"nobox", NoBox, true},      {L"info", Info, true},         {L"rect", Rect, true},      {L"pid", Pid, true},
-    {L"close", Close, true},      {L"gone", Gone, false},
+    {L"close", Close, true},      {L"gone", Gone, false},        {L"sysclose", SysClose, true},
 };
 
 std::string RunStep(Session& s, const std::wstring& arg)
