@@ -205,7 +205,7 @@ void CRunnerDlg::OnRunBatch()
 {
     if (g_bRunning)
         return;
-    if (!m_batchClaim.Lock(g_strDir, kRunnerLock, 0)) {
+    if (!m_batchClaim.Lock(g_strDir, kBatchClaimLock, 0)) {
         ShowMessage("A batch is already running in " + g_strDir + "! Batch not started");
         if (m_bUnattended) {
             m_bStoppedEarly = true;
@@ -226,7 +226,7 @@ void CRunnerDlg::OnChangeOption()
 // keeps the tool where it is.
 void CRunnerDlg::OnRemoveTool()
 {
-    if (!g_bRunning && !m_batchClaim.Lock(g_strDir, kRunnerLock, 0)) {
+    if (!g_bRunning && !m_batchClaim.Lock(g_strDir, kBatchClaimLock, 0)) {
         ShowMessage("A batch is already running in " + g_strDir + "! Batch tool not removed");
         return;
     }

@@ -310,11 +310,12 @@ def test_close_command_during_a_build_stops_after_it(tool, open_runner, drive):
 
     drive("find", "type=-ft", f"click={RUN_BATCH}")
     assert wait_until(lambda: len(standin_runs(folder)) == 1, timeout=WAIT_S)
-    stopping = drive("sysclose", "timeout=5", "nobox", "labels", "texts")
+    stopping = drive("minbox", "sysclose", "timeout=5", "nobox", "labels", "texts")
     assert runner.poll() is None, "the build is never cut off"
     (folder / "go").touch()
 
     assert ended(runner)
+    assert of_kind(stopping, "minbox") == [[1]]
     assert of_kind(stopping, "labels") == [["", STOPPING_CALL]]
     [exit_button] = [t for t in of_kind(stopping, "texts")[0][0] if t[1] == "2"]
     assert exit_button[2] == "Stopping..."

@@ -32,6 +32,7 @@
  *   info          open the info box by its system menu command, print
  *                 ["info", caption, [[class, id, text], ...]], press OK
  *   rect          ["rect", left, top, right, bottom] of the dialog
+ *   minbox        ["minbox", 1 if the dialog has a minimise button, else 0]
  *   pid           ["pid", the runner's process id], which names its
  *                 temporary files
  *   close         click Exit once it is enabled (again, if the click came as
@@ -293,6 +294,13 @@ std::string Rect(Session& s, const std::wstring&)
     return std::string();
 }
 
+std::string MinBox(Session& s, const std::wstring&)
+{
+    const bool bMinBox = (::GetWindowLongW(s.hDialog, GWL_STYLE) & WS_MINIMIZEBOX) != 0;
+    json::PrintLine(json::Array({json::String(L"minbox"), json::Number(bMinBox ? 1 : 0)}));
+    return std::string();
+}
+
 std::string Pid(Session& s, const std::wstring&)
 {
     DWORD dwProcess = 0;
@@ -339,7 +347,7 @@ const StepEntry kSteps[] = {
     {L"click", Click, true},      {L"waitrows", WaitRows, true}, {L"rows", ReadRows, true},  {L"labels", Labels, true},
     {L"texts", Texts, true},      {L"box", Box, true},           {L"lonebox", LoneBox, false}, {L"ok", Ok, false},
     {L"nobox", NoBox, true},      {L"info", Info, true},         {L"rect", Rect, true},      {L"pid", Pid, true},
-    {L"close", Close, true},      {L"gone", Gone, false},        {L"sysclose", SysClose, true},
+    {L"close", Close, true},      {L"gone", Gone, false},        {L"sysclose", SysClose, true}, {L"minbox", MinBox, true},
 };
 
 std::string RunStep(Session& s, const std::wstring& arg)
