@@ -94,7 +94,8 @@ CRunnerDlg::UnattendedStatus CRunnerDlg::Status() const
     return m_bSomeRunFailed ? kSomeRunFailed : kEveryRunSucceeded;
 }
 
-// Enter and Escape close the dialog, but not in the middle of a run.
+// Enter closes the dialog, but not in the middle of a step: a stray Enter
+// must not stop a batch.
 void CRunnerDlg::OnOK()
 {
     if (m_bStepRunning)
