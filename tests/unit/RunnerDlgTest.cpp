@@ -186,6 +186,22 @@ TEST_F(Runner, ClosingDuringABuildStopsAfterIt)
     EXPECT_TRUE(MessageTexts().empty());
 }
 
+// Between two builds nothing is under way: the runner closes at once, and
+// an unattended batch closed so has stopped early.
+TEST_F(Runner, ClosingBetweenTwoBuildsOfAnUnattendedBatchStopsIt)
+{
+    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    dlg.RunUnattended("-ft");
+    headless::Open(dlg);
+    Tick();
+    EXPECT_EQ(dlg.Status(), CRunnerDlg::kEveryRunSucceeded);
+    headless::Click(dlg, IDCANCEL);
+    EXPECT_TRUE(headless::IsEnded(dlg));
+    EXPECT_EQ(dlg.Status(), CRunnerDlg::kStoppedEarly);
+    EXPECT_EQ(headless::ProgramRuns().size(), 1u);
+    EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestB + "\r\n");
+}
+
 // Anything unexpected in a step ends the runner with a message that says
 // what happened; the request stays first.
 TEST_F(Runner, UnexpectedErrorInAStepIsToldAndClosesTheRunner)
