@@ -15,7 +15,7 @@ bool CTextReader::ReadIfPresent(const CString& strPath, CString& strText, int nR
 {
     strText.Empty();
     CStdioFile file;
-    if (!file.Open(strPath, CStdioFile::modeReadShared))
+    if (!file.Open(strPath, CStdioFile::kReadShared))
         return file.WasMissing();
     if (!file.Read(strText, nRoom + 1)) {
         strText.Empty();
@@ -38,7 +38,7 @@ bool CTextReader::ReadFirstLine(const CString& strPath, CString& strLine) const
 {
     strLine.Empty();
     CStdioFile file;
-    if (!file.Open(strPath, CStdioFile::modeReadShared))
+    if (!file.Open(strPath, CStdioFile::kReadShared))
         return file.WasMissing();
     while (strLine.IsEmpty() && file.ReadString(strLine))
         strLine = CleanLine(strLine);
@@ -60,5 +60,5 @@ CString CTextReader::CleanLine(const CString& strLine) const
 bool CTextReader::CanOpen(const CString& strPath) const
 {
     CStdioFile file;
-    return file.Open(strPath, CStdioFile::modeReadExclusive);
+    return file.Open(strPath, CStdioFile::kReadExclusive);
 }

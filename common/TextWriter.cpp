@@ -39,7 +39,7 @@ bool ReplaceFile(const CString& strPath, WriteContent writeContent)
     bool bWritten = false;
     {
         CStdioFile file;
-        bWritten = file.Open(strTemp, CStdioFile::modeCreateExclusive) && writeContent(file) && file.Commit();
+        bWritten = file.Open(strTemp, CStdioFile::kCreateExclusive) && writeContent(file) && file.Commit();
     }
     if (bWritten && platform::ReplaceByFile(strTemp, strPath))
         return true;
@@ -124,7 +124,7 @@ bool CTextWriter::AppendLine(const CString& strPath, const CString& strLine) con
         const auto lookAt = [&](int nFrom, int nTo) {
             bTidy = bTidy && IsTidy(strData.GetString(), static_cast<size_t>(nFrom), static_cast<size_t>(nTo));
         };
-        if (file.Open(strPath, CStdioFile::modeReadShared)) {
+        if (file.Open(strPath, CStdioFile::kReadShared)) {
             if (!file.Read(strData, strLine.GetLength() + 2, lookAt))
                 return false;
         } else if (!file.WasMissing()) {

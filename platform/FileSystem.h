@@ -13,8 +13,8 @@ extern const char kPathSeparator;
 // False when the path is longer than the system's file calls take.
 bool PathFits(const CString& strPath);
 
-enum class RawOpen { read, readExclusive, writeExclusive };
-enum class OpenStatus { opened, missing, failed };
+enum class RawOpen { kRead, kReadExclusive, kWriteExclusive };
+enum class OpenStatus { kOpened, kMissing, kFailed };
 
 OpenStatus OpenRawFile(const CString& strPath, RawOpen mode, std::intptr_t& hFile);
 // Number of bytes read, 0 at the end, -1 on error.

@@ -12,11 +12,11 @@ namespace {
 platform::RawOpen RawModeOf(CStdioFile::OpenMode mode)
 {
     switch (mode) {
-    case CStdioFile::modeReadShared: return platform::RawOpen::read;
-    case CStdioFile::modeReadExclusive: return platform::RawOpen::readExclusive;
-    case CStdioFile::modeCreateExclusive: return platform::RawOpen::writeExclusive;
+    case CStdioFile::kReadShared: return platform::RawOpen::kRead;
+    case CStdioFile::kReadExclusive: return platform::RawOpen::kReadExclusive;
+    case CStdioFile::kCreateExclusive: return platform::RawOpen::kWriteExclusive;
     }
-    return platform::RawOpen::read;
+    return platform::RawOpen::kRead;
 }
 
 } // namespace
@@ -26,9 +26,9 @@ bool CStdioFile::Open(const CString& strPath, OpenMode mode)
     Close();
     m_bError = false;
     const platform::OpenStatus status = platform::OpenRawFile(strPath, RawModeOf(mode), m_hFile);
-    m_bMissing = status == platform::OpenStatus::missing;
-    m_bWriting = mode == modeCreateExclusive;
-    return status == platform::OpenStatus::opened;
+    m_bMissing = status == platform::OpenStatus::kMissing;
+    m_bWriting = mode == kCreateExclusive;
+    return status == platform::OpenStatus::kOpened;
 }
 
 bool CStdioFile::Read(CString& strData, int nRoom, const std::function<void(int, int)>& onPiece)

@@ -14,9 +14,9 @@
 class CStdioFile {
 public:
     enum OpenMode {
-        modeReadShared,       // others may read, write and delete meanwhile
-        modeReadExclusive,    // fails while anyone else has the file open
-        modeCreateExclusive,  // create or truncate; nobody else may open it meanwhile
+        kReadShared,       // others may read, write and delete meanwhile
+        kReadExclusive,    // fails while anyone else has the file open
+        kCreateExclusive,  // create or truncate; nobody else may open it meanwhile
     };
 
     CStdioFile() = default;

@@ -20,17 +20,17 @@ bool PathFits(const CString& strPath)
 
 OpenStatus OpenRawFile(const CString& strPath, RawOpen mode, std::intptr_t& hFile)
 {
-    const int flags = mode == RawOpen::writeExclusive ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
+    const int flags = mode == RawOpen::kWriteExclusive ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
     const int fd = ::open(strPath.GetString(), flags | O_CLOEXEC, 0644);
     if (fd < 0)
-        return errno == ENOENT ? OpenStatus::missing : OpenStatus::failed;
+        return errno == ENOENT ? OpenStatus::kMissing : OpenStatus::kFailed;
     struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
-        return OpenStatus::failed;
+        return OpenStatus::kFailed;
     }
     hFile = fd;
-    return OpenStatus::opened;
+    return OpenStatus::kOpened;
 }
 
 long ReadRawFile(std::intptr_t hFile, char* pBuffer, long nCount)

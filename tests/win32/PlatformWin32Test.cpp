@@ -3,8 +3,8 @@
 #include "platform/FileSystem.h"
 #include "platform/FolderLock.h"
 #include "platform/Process.h"
+#include "platform/ShownText.h"
 #include "platform/StdioFile.h"
-#include "platform/SystemText.h"
 #include "platform/WinApp.h"
 #include "platform/win32/FolderLockName.h"
 #include "platform/win32/WideText.h"
@@ -428,9 +428,11 @@ TEST_F(Win32Folder, RunProgramGivesTheProgramItsFullPath)
     EXPECT_EQ(ReadBytesOf(Path("command line.txt")), (Quoted(strProgram) + " --exit-with 7").Str());
 }
 
-// The folder as deep as the recorder still works in: its batch list's path is
-// one character short of the limit, so the tool's path is longer than that.
-TEST_F(Win32Folder, ADeepFolderWhereTheRecorderWorksRunsItsToolOrSaysItCannotAndReplacesIt)
+// A folder deeper than the recorder works in (it refuses one where the
+// runner's path would not fit): the batch list's path is one character short
+// of the limit and the tool's is beyond it. A runner started there by hand
+// must still tell whether the tool ran, and "Remove Tool" must still work.
+TEST_F(Win32Folder, AFolderTooDeepForTheToolsPathRunsItOrSaysItCannotAndReplacesIt)
 {
     CString strFolder = m_strDir;
     const int nDeepest = MAX_PATH - 1 - static_cast<int>(std::strlen("\\vandobatch.txt"));
@@ -542,7 +544,7 @@ int RunAsHelper(const std::vector<CString>& arguments)
     if (strRole == "--read-briefly" && arguments.size() > 2) {
         // Holds the file as our readers do, a little longer than they would.
         CStdioFile file;
-        file.Open(strArgument, CStdioFile::modeReadShared);
+        file.Open(strArgument, CStdioFile::kReadShared);
         WriteBytesTo(arguments[2], "");
         Sleep(150);
         return 0;
