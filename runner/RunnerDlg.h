@@ -2,6 +2,7 @@
 
 #include "Resource.h"
 #include "common/BatchLine.h"
+#include "common/LockWait.h"
 #include "platform/Dialog.h"
 #include "platform/ListCtrl.h"
 
@@ -9,8 +10,6 @@
 // list of runs and the way back for the tool.
 class CRunnerDlg : public CDialog {
 public:
-    // How long a step waits for the batch list while the recorder has it.
-    static constexpr unsigned kListLockTimeoutMs = 10000;
     // The period of the timer that brings each step.
     static constexpr unsigned kRunTimerMs = 100;
 
@@ -21,7 +20,7 @@ public:
         kStoppedEarly = 2,
     };
 
-    explicit CRunnerDlg(unsigned nListLockTimeoutMs = kListLockTimeoutMs);
+    explicit CRunnerDlg(unsigned nListLockTimeoutMs = kLockWaitMs);
 
     // Opens with the option typed, starts the batch at once and closes when
     // the batch ends.

@@ -5,6 +5,7 @@ import contextlib
 import itertools
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -35,14 +36,10 @@ RUN_BATCH, REMOVE_TOOL = "IDC_RUN_BATCH", "IDC_REMOVE_TOOL"
 NOT_WRITTEN = "The vando.ini file could not be written! Procces aborted"
 LIST_NOT_READ = "The batch list could not be read! Batch stopped"
 
-SETTINGS = {
-    "scenery_name": "N",
-    "zoom_level": "17",
-    "plane_long": "8.5",
-    "plane_lat": "50.1",
-    "hi_res_textures_threshold_radius_m": "3000",
-    "low_res_textures_threshold_radius_m": "9000",
-}
+# The six request keys, without their "=", in the order of a batch line, as
+# the programs and the stand-in know them.
+REQUEST_KEYS = re.findall(r'"(\w+)="', (ROOT / "common" / "RequestKeys.h").read_text())
+SETTINGS = dict(zip(REQUEST_KEYS, ("N", "17", "8.5", "50.1", "3000", "9000"), strict=True))
 
 
 class WineStartHang(Exception):

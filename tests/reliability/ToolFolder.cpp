@@ -1,5 +1,7 @@
 #include "ToolFolder.h"
 
+#include "common/RequestKeys.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,10 +14,7 @@ namespace reliability {
 
 namespace {
 
-const char* const kKeys[6] = {
-    "scenery_name=", "zoom_level=", "plane_long=", "plane_lat=",
-    "hi_res_textures_threshold_radius_m=", "low_res_textures_threshold_radius_m=",
-};
+const char* const kKeys[] = {VANDO_REQUEST_KEYS};
 
 std::string SettingsHead(const RequestValues& values)
 {
@@ -99,7 +98,7 @@ void ToolFolder::WriteSettings(const RequestValues& values, int nStandinSleepMs,
 
 bool ToolFolder::IsWholeSettings(const std::string& text, int nPadding, int nLastVersion, int& nVersion) const
 {
-    const std::string prefix = "plane_lat=";
+    const std::string prefix = kKeys[3];
     const size_t at = text.find("\r\n" + prefix);
     if (at == std::string::npos)
         return false;
