@@ -1,6 +1,7 @@
 #include "CaseName.h"
 #include "Programs.h"
 #include "TempFolder.h"
+#include "TestWaits.h"
 #include "common/FileNames.h"
 #include "common/Globals.h"
 #include "common/ProgramFolder.h"
@@ -31,8 +32,6 @@ const string kIni =
     "scenery_name=N\r\nzoom_level=17\r\nplane_long=8.5\r\nplane_lat=50.1\r\n"
     "hi_res_textures_threshold_radius_m=3000\r\nlow_res_textures_threshold_radius_m=9000\r\n";
 const string kLine = "N;17;8.5;50.1;3000;9000;";
-// Long enough for a free folder, short enough for a test that waits it out.
-constexpr unsigned kTestWaitMs = 300;
 
 class Recorder : public testing::Test {
 protected:
@@ -131,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, RecorderNotRecorded, testing::Values(
                 "settings file", " is in use or cannot be read"},
     NotRecorded{"SettingsAreAFolder", [](const TempFolder& f, CFolderLock&) {
         std::filesystem::remove(f.Path("vando.ini").Str());
-        std::filesystem::create_directory(f.Path("vando.ini").Str());
+        f.MakeFolder("vando.ini");
     }, "settings file", " is in use or cannot be read"},
     NotRecorded{"SettingsSavedAsUnicode", [](const TempFolder& f, CFolderLock&) {
         f.Write("vando.ini", string("\xFF\xFEs\0c\0=\0N\0\r\0\n\0", 14));
@@ -140,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, RecorderNotRecorded, testing::Values(
                 "batch list", " is in use or cannot be written"},
     NotRecorded{"ListIsAFolder", [](const TempFolder& f, CFolderLock&) {
         std::filesystem::remove(f.Path("vandobatch.txt").Str());
-        std::filesystem::create_directory(f.Path("vandobatch.txt").Str());
+        f.MakeFolder("vandobatch.txt");
     }, "batch list", " is in use or cannot be written"},
     NotRecorded{"LockKeptByAnotherProgram", [](const TempFolder& f, CFolderLock& lock) { ASSERT_TRUE(lock.Lock(f.Dir(), kBatchListLock, 0)); },
                 "batch list", " is kept locked by another program"}

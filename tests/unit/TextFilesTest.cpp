@@ -105,7 +105,7 @@ TEST(ReadIfPresent, TellsAMissingFileFromOneThatCannotBeRead)
     EXPECT_TRUE(text.IsEmpty());
     EXPECT_TRUE(g_reader.ReadFirstLine(folder.Path("missing.txt"), text));
     EXPECT_TRUE(text.IsEmpty());
-    std::filesystem::create_directory(folder.Dir().Str() + "/dir.txt");
+    folder.MakeFolder("dir.txt");
     EXPECT_FALSE(g_reader.ReadIfPresent(folder.Path("dir.txt"), text));
     EXPECT_FALSE(g_reader.ReadFirstLine(folder.Path("dir.txt"), text));
     EXPECT_TRUE(g_reader.ReadAll(folder.Path("dir.txt")).IsEmpty());
@@ -207,7 +207,7 @@ TEST(WriteAllSafety, FailsAndKeepsTheFileWhenTheFolderCannotBeWritten)
 TEST(WriteAllSafety, FailsOnAFolderInTheFilesPlaceAndLeavesItAlone)
 {
     TempFolder folder;
-    std::filesystem::create_directory(folder.Dir().Str() + "/f.txt");
+    folder.MakeFolder("f.txt");
     EXPECT_FALSE(g_writer.WriteAll(folder.Path("f.txt"), "new\n"));
     EXPECT_TRUE(std::filesystem::is_directory(folder.Dir().Str() + "/f.txt"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Dir().Str()), {}), 1);

@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "SmallDisk.h"
 #include "TempFolder.h"
 #include "runner/ToolRemoval.h"
 
