@@ -1,6 +1,7 @@
 // Bad input for both programs, each case with what the user gets: a clear
 // message or a defined result, never a crash, a hang or an unrelated line
 // changed. The full disk is a small tmpfs of our own.
+#include "NamedCase.h"
 #include "Programs.h"
 #include "SmallDisk.h"
 #include "TempFolder.h"
@@ -51,8 +52,7 @@ string NearThePathLimit(const string& longestName)
     return name;
 }
 
-struct RecorderCase {
-    const char* name;
+struct RecorderCase : NamedCase {
     string folderName;
     std::function<void(const FolderView&)> arrange;
     string argument;
@@ -62,11 +62,6 @@ struct RecorderCase {
     // The file that the one line on standard error names, or none.
     const char* messageNames;
 };
-
-void PrintTo(const RecorderCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class RecorderBadInput : public testing::TestWithParam<RecorderCase> {
 protected:
@@ -141,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecorderBadInput, testing::Values(
         t.Write("vandobatch.txt", "queued\r\n");
         t.MakeReadOnly("vandobatch.txt");
     }, "-ft", "queued\r\n", "vandobatch.txt"}
-), [](const testing::TestParamInfo<RecorderCase>& info) { return string(info.param.name); });
+), CaseName());
 
 // Started as a real process: without a folder in its own name, or without
 // any argument vector at all, the recorder takes its executable's folder,
@@ -174,8 +169,7 @@ TEST(RecorderWithoutFolderInItsName, RecordsInItsExecutablesFolder)
     EXPECT_FALSE(tool.Exists("elsewhere/vandobatch.txt"));
 }
 
-struct RunnerCase {
-    const char* name;
+struct RunnerCase : NamedCase {
     string folderName;
     std::function<void(const FolderView&)> arrange;
     const char* option;
@@ -187,11 +181,6 @@ struct RunnerCase {
     // vando.ini afterwards, byte for byte, or none where it stays a folder.
     std::optional<string> settings;
 };
-
-void PrintTo(const RunnerCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class RunnerBadInput : public testing::TestWithParam<RunnerCase> {
 protected:
@@ -297,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunnerBadInput, testing::Values(
         t.Write("vando.ini", kSettings);
         t.MakeFolder("vandobatch.txt");
     }, "-ft", kListUnreadable, false, std::nullopt, kSettings}
-), [](const testing::TestParamInfo<RunnerCase>& info) { return string(info.param.name); });
+), CaseName());
 
 // A tool folder on a tmpfs of a few pages, filled up to the last byte. Root
 // only; elsewhere the tests are skipped.

@@ -1,5 +1,5 @@
 // The batch step: one request of the list, from the list to the tool and back.
-#include "CaseName.h"
+#include "NamedCase.h"
 #include "RunnerFixture.h"
 #include "common/FileNames.h"
 #include "platform/FolderLock.h"

@@ -1,4 +1,4 @@
-#include "CaseName.h"
+#include "NamedCase.h"
 #include "Programs.h"
 #include "TempFolder.h"
 #include "TestWaits.h"
@@ -85,18 +85,12 @@ TEST_F(Recorder, FailedFrameworkStartWritesTheMessageAndTouchesNothing)
     EXPECT_FALSE(folder.Exists("vandobatch.txt"));
 }
 
-struct NotRecorded {
-    const char* name;
+struct NotRecorded : NamedCase {
     // Spoils the folder; the list holds "queued" first.
     std::function<void(const TempFolder&, CFolderLock&)> spoil;
     const char* file;
     const char* why;
 };
-
-void PrintTo(const NotRecorded& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class RecorderNotRecorded : public Recorder, public testing::WithParamInterface<NotRecorded> {};
 

@@ -1,4 +1,4 @@
-#include "CaseName.h"
+#include "NamedCase.h"
 #include "TempFolder.h"
 #include "common/Globals.h"
 
@@ -38,9 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, CleanLine, testing::Values(
     CleanCase{Bytes("nul\0and\x1a"), Bytes("nul\0and\x1a")},
     CleanCase{"", ""}));
 
-struct ReadCase {
-    const char* name;
-    friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+struct ReadCase : NamedCase {
     string onDisk;
     string text;
 };
@@ -119,9 +117,7 @@ TEST(CanOpen, IsTrueOnlyForAReadableFile)
     EXPECT_FALSE(g_reader.CanOpen(folder.Path("missing.txt")));
 }
 
-struct WriteCase {
-    const char* name;
-    friend void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+struct WriteCase : NamedCase {
     string text;
     string onDisk;
 };
@@ -143,9 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, WriteAll, testing::Values(
     WriteCase{"LoneCrNulCtrlZ", Bytes("a\rb\0\x1a\n"), Bytes("a\rb\0\x1a\r\n")}
 ), CaseName());
 
-struct AppendCase {
-    const char* name;
-    friend void PrintTo(const AppendCase& c, std::ostream* os) { *os << c.name; }
+struct AppendCase : NamedCase {
     // The file before (none when absent), the line and the file after.
     const char* before;
     string line;

@@ -1,3 +1,5 @@
+#include "NamedCase.h"
+#include "TempFolder.h"
 #include "common/Globals.h"
 #include "common/ProgramFolder.h"
 #include "platform/FileSystem.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,26 +35,6 @@ CString OwnPath()
 CString Quoted(const CString& strText)
 {
     return CString("\"") + strText + "\"";
-}
-
-void RemoveTree(const CString& strPath)
-{
-    WIN32_FIND_DATAW data;
-    const HANDLE hFind = FindFirstFileW(WidePath(strPath + "\\*").c_str(), &data);
-    if (hFind != INVALID_HANDLE_VALUE) {
-        do {
-            const CString strName = SystemText(data.cFileName, lstrlenW(data.cFileName));
-            if (strName == "." || strName == "..")
-                continue;
-            const CString strChild = PathInFolder(strPath, strName.GetString());
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(strChild);
-            else
-                DeleteFileW(WidePath(strChild).c_str());
-        } while (FindNextFileW(hFind, &data));
-        FindClose(hFind);
-    }
-    RemoveDirectoryW(WidePath(strPath).c_str());
 }
 
 void WriteBytesTo(const CString& strPath, const std::string& bytes)
@@ -88,17 +71,14 @@ class Win32Folder : public testing::Test {
 protected:
     void SetUp() override
     {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        m_strDir = SystemText(temp, lstrlenW(temp)) + FolderName() + " " + std::to_string(GetTickCount()).c_str() +
-                   "-" + std::to_string(++s_nCount).c_str();
-        ASSERT_TRUE(CreateDirectoryW(WideText(m_strDir).c_str(), nullptr));
+        m_folder.emplace(FolderName().Str());
+        m_strDir = m_folder->Dir();
     }
-    void TearDown() override { RemoveTree(m_strDir); }
+    void TearDown() override { m_folder.reset(); }
 
     virtual CString FolderName() const { return "vando (x86) & ^ ! test"; }
 
-    CString Path(const char* pszName) const { return PathInFolder(m_strDir, pszName); }
+    CString Path(const char* pszName) const { return m_folder->Path(pszName); }
 
     void Write(const char* pszName, const std::string& bytes) const { WriteBytesTo(Path(pszName), bytes); }
     std::string Read(const char* pszName) const { return ReadBytesOf(Path(pszName)); }
@@ -108,23 +88,15 @@ protected:
                            OPEN_EXISTING, 0, nullptr);
     }
 
+    std::optional<TempFolder> m_folder;
     CString m_strDir;
-    static int s_nCount;
 };
-
-int Win32Folder::s_nCount = 0;
 
 // The folder names real users have, in each of which every test of this
 // fixture runs.
-struct FolderCase {
-    const char* pszCase;
+struct FolderCase : NamedCase {
     const char* pszName;
 };
-
-void PrintTo(const FolderCase& folderCase, std::ostream* pOut)
-{
-    *pOut << folderCase.pszCase;
-}
 
 const FolderCase kFolderCases[] = {
     {"quoting", "vando (x86) & ^ ! test"},
@@ -137,8 +109,7 @@ protected:
     CString FolderName() const override { return GetParam().pszName; }
 };
 
-INSTANTIATE_TEST_SUITE_P(Folders, Win32NamedFolder, testing::ValuesIn(kFolderCases),
-                         [](const testing::TestParamInfo<FolderCase>& info) { return info.param.pszCase; });
+INSTANTIATE_TEST_SUITE_P(Folders, Win32NamedFolder, testing::ValuesIn(kFolderCases), CaseName());
 
 TEST_P(Win32NamedFolder, WriteAllReplacesWholeAndLeavesNoTemporaryFile)
 {
