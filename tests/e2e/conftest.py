@@ -83,6 +83,29 @@ def standin_records(folder):
     return records
 
 
+def request(name, zoom, long, lat, hi="3000", lo="9000"):
+    return dict(zip(SETTINGS, (name, zoom, long, lat, hi, lo)))
+
+
+def batch_line(settings, argument=""):
+    return (";".join(settings.values()) + ";" + argument).encode("cp1252")
+
+
+def row(run, settings, result):
+    return [str(run), settings["plane_long"], settings["plane_lat"], settings["zoom_level"], result]
+
+
+def standin_runs(folder):
+    """The runs the stand-in recorded: its command line and the request
+    settings it found in vando.ini, one dict per run."""
+    return [{key: value for key, value in record.items() if key not in ("request", "verdict")}
+            for record in standin_records(folder)]
+
+
+def run_record(option, settings):
+    return {"args": option, **settings}
+
+
 def settings_bytes(settings=None, extra=b""):
     """vando.ini as the tool keeps it: key=value lines ended by CR LF."""
     settings = SETTINGS if settings is None else settings
@@ -223,6 +246,23 @@ def make_folder(tmp_path):
 @pytest.fixture
 def folder(make_folder):
     return make_folder()
+
+
+@pytest.fixture
+def tool(tmp_path, make_folder):
+    """A tool folder as a user has it: the recorder as vando.exe, the tool
+    (our stand-in) as vando_original.exe and the runner beside them, at a
+    path below the test's folder that may run several folders deep; with
+    vando.ini holding the settings, when given."""
+    def make(name="tool", settings=None):
+        (tmp_path / name).parent.mkdir(parents=True, exist_ok=True)
+        folder = make_folder(name)
+        shutil.copy(BIN / "standin.exe", folder / "vando_original.exe")
+        shutil.copy(BIN / "vando_batchrunner.exe", folder / "vando_batchrunner.exe")
+        if settings is not None:
+            (folder / "vando.ini").write_bytes(settings)
+        return folder
+    return make
 
 
 @pytest.fixture
