@@ -58,12 +58,20 @@ SERVER_LOST = (b"wine client error", b"wine server never started", b"wine server
                b"wine server seems to be running, but I cannot connect")
 
 
-def wine_env():
-    env = dict(os.environ)
-    for line in (ROOT / "scripts" / "wine.env").read_text().splitlines():
+def settings_file(path):
+    """The KEY=value lines of one of our settings files (scripts/wine.env,
+    tests/reliability/campaign.env)."""
+    settings = {}
+    for line in path.read_text().splitlines():
         if line and not line.startswith("#"):
             key, value = line.split("=", 1)
-            env[key] = value.strip('"')
+            settings[key] = value.strip('"')
+    return settings
+
+
+def wine_env():
+    env = dict(os.environ)
+    env.update(settings_file(ROOT / "scripts" / "wine.env"))
     env["WINEPREFIX"] = str(PREFIX)
     return env
 

@@ -14,12 +14,13 @@ from pathlib import Path
 
 import pytest
 
-from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, RUN_BATCH, WAIT_S, of_kind, own_output, settings_bytes,
-                      standin_records, start_wine, wait_until, wait_wine, windows_path, wine_captured)
+from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, ROOT, RUN_BATCH, WAIT_S, of_kind, own_output, settings_bytes,
+                      settings_file, standin_records, start_wine, wait_until, wait_wine, windows_path, wine_captured)
 from reliability_checks import LINE_HEAD, check_queue, queued_requests, tool_runs
 
-SOAK_STARTS = int(os.environ.get("VANDO_WINE_SOAK_STARTS", "200"))
-KILL_ROUNDS = int(os.environ.get("VANDO_WINE_KILL_ROUNDS", "4"))
+CAMPAIGN = settings_file(ROOT / "tests" / "reliability" / "campaign.env")
+SOAK_STARTS = int(os.environ.get("VANDO_WINE_SOAK_STARTS", CAMPAIGN["WINE_SOAK_STARTS"]))
+KILL_ROUNDS = int(os.environ.get("VANDO_WINE_KILL_ROUNDS", CAMPAIGN["WINE_KILL_ROUNDS"]))
 AT_ONCE = 4
 
 
