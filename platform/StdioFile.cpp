@@ -15,6 +15,7 @@ platform::RawOpen RawModeOf(CStdioFile::OpenMode mode)
     case CStdioFile::kReadShared: return platform::RawOpen::kRead;
     case CStdioFile::kReadExclusive: return platform::RawOpen::kReadExclusive;
     case CStdioFile::kCreateExclusive: return platform::RawOpen::kWriteExclusive;
+    case CStdioFile::kAppend: return platform::RawOpen::kAppend;
     }
     return platform::RawOpen::kRead;
 }
@@ -27,8 +28,31 @@ bool CStdioFile::Open(const CString& strPath, OpenMode mode)
     m_bError = false;
     const platform::OpenStatus status = platform::OpenRawFile(strPath, RawModeOf(mode), m_hFile);
     m_bMissing = status == platform::OpenStatus::kMissing;
-    m_bWriting = mode == kCreateExclusive;
-    return status == platform::OpenStatus::kOpened;
+    m_bWriting = mode == kCreateExclusive || mode == kAppend;
+    if (status != platform::OpenStatus::kOpened)
+        return false;
+    if (mode == kAppend) {
+        const long long nSize = platform::RawFileSize(m_hFile);
+        if (nSize < 0 || !platform::SeekRawFile(m_hFile, nSize)) {
+            Close();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CStdioFile::AtLineStart(bool& bAtLineStart)
+{
+    const long long nSize = platform::RawFileSize(m_hFile);
+    if (nSize == 0) {
+        bAtLineStart = true;
+        return true;
+    }
+    char chLast = 0;
+    if (nSize < 0 || !platform::SeekRawFile(m_hFile, nSize - 1) || platform::ReadRawFile(m_hFile, &chLast, 1) != 1)
+        return false;
+    bAtLineStart = chLast == '\n';
+    return true;
 }
 
 bool CStdioFile::Read(CString& strData, int nRoom, const std::function<void(int, int)>& onPiece)

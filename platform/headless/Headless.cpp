@@ -130,6 +130,7 @@ const std::function<void(CDialog&)>& ModalHandler()
 void Reset()
 {
     g_state = State();
+    BytesRead() = 0;
 }
 
 } // namespace headless

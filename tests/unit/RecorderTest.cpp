@@ -161,10 +161,12 @@ TEST_P(RecorderBriefHold, RecordsOnceTheFileIsFree)
     folder.Write("vandobatch.txt", "queued\r\n");
     const string content = folder.Read(GetParam());
     folder.MakeUnreadable(GetParam());
+    // The file comes back whole in one step: never missing, never half
+    // written, for a recorder that looks at that moment.
     std::thread holder([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        std::filesystem::remove(folder.Path(GetParam()).Str());
-        folder.Write(GetParam(), content);
+        folder.Write(string(GetParam()) + ".new", content);
+        std::filesystem::rename(folder.Path(string(GetParam()) + ".new").Str(), folder.Path(GetParam()).Str());
     });
     EXPECT_EQ(RecordRequest(folder.Dir(), "-ft"), "");
     holder.join();
