@@ -4,7 +4,10 @@
 #include "Resource.h"
 #include "common/LockWait.h"
 #include "platform/Dialog.h"
+#include "platform/FolderLock.h"
 #include "platform/ListCtrl.h"
+
+#include <functional>
 
 // The runner's one dialog: the option text, the batch run on the timer, the
 // list of runs and the way back for the tool.
@@ -42,6 +45,13 @@ private:
     void OnRunBatch();
     void OnChangeOption();
     void OnRemoveTool();
+    void OnQueue();
+    void StopAfterThisBuild();
+    // Ends the batch and gives up the claim on the folder.
+    void StopRunning();
+    // Runs a handler's work; anything unexpected it throws stops the batch
+    // and closes the runner, with a message that says what happened.
+    void Guarded(const std::function<void()>& work);
     void ShowWaiting(int nRequests);
     void ShowWaitingInList();
 
@@ -63,6 +73,18 @@ private:
     // True for the whole step: a message box or the wait for the tool runs a
     // message loop, in which ticks and clicks arrive.
     bool m_bStepRunning = false;
+    // The request the tool is building, while it does: the Queue dialog
+    // keeps it where it is.
+    CString m_strBuilding;
+    // No step starts while the Queue dialog is open, so that what it shows
+    // as being built stays so.
+    bool m_bQueueOpen = false;
+    // The runner was asked to close while a step ran: it closes once the
+    // step has ended.
+    bool m_bCloseAfterStep = false;
+    // Held while this runner's batch runs, so that no other runner starts
+    // one in the folder.
+    CFolderLock m_batchClaim;
     bool m_bUnattended = false;
     bool m_bSomeRunFailed = false;
     bool m_bStoppedEarly = false;

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -221,7 +223,7 @@ TEST(AppendLineInPlaceFailure, ChangesNothingWhereTheFileCannotBeWritten)
     folder.Write("readonly.txt", "a\r\n");
     std::filesystem::permissions(folder.Path("readonly.txt").Str(), std::filesystem::perms::owner_read |
                                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
-    std::filesystem::create_directory(folder.Path("folder.txt").Str());
+    folder.MakeFolder("folder.txt");
     for (const char* pszName : {"link.txt", "readonly.txt", "folder.txt"})
         EXPECT_FALSE(g_writer.AppendLineInPlace(folder.Path(pszName), "n")) << pszName;
     EXPECT_TRUE(folder.IsUnreadable("link.txt"));
@@ -276,3 +278,23 @@ TEST(WriteAllSafety, AReaderKeepingTheOldFileOpenSeesTheOldContentWhole)
 }
 
 } // namespace
+
+// Notepad's "UTF-8 with BOM": the mark before a list's first line is no part
+// of it, even when that line is empty.
+TEST(ReadList, ReadsPastAUtf8MarkAtTheStartOnly)
+{
+    TempFolder folder;
+    const std::string mark = "\xEF\xBB\xBF";
+    for (const auto& [bytes, lines, first] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {mark + "A;1\r\nB", "A;1\nB\n", "A;1"},
+             {mark + "\r\nB", "B\n", "B"},
+             {mark, "", ""},
+             {"A\r\n" + mark + "B", "A\n" + mark + "B\n", "A"}}) {
+        folder.Write("list.txt", bytes);
+        CString text, firstLine;
+        EXPECT_TRUE(g_reader.ReadListIfPresent(folder.Path("list.txt"), text));
+        EXPECT_EQ(text.Str(), lines) << bytes;
+        EXPECT_TRUE(g_reader.ReadFirstLine(folder.Path("list.txt"), firstLine));
+        EXPECT_EQ(firstLine.Str(), first) << bytes;
+    }
+}
