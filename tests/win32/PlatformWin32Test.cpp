@@ -1,11 +1,13 @@
+#include "NamedCase.h"
+#include "TempFolder.h"
 #include "common/Globals.h"
 #include "common/ProgramFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderLock.h"
 #include "platform/ListCtrl.h"
 #include "platform/Process.h"
+#include "platform/ShownText.h"
 #include "platform/StdioFile.h"
-#include "platform/SystemText.h"
 #include "platform/WinApp.h"
 #include "platform/win32/FolderLockName.h"
 #include "platform/win32/WideText.h"
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,26 +38,6 @@ CString OwnPath()
 CString Quoted(const CString& strText)
 {
     return CString("\"") + strText + "\"";
-}
-
-void RemoveTree(const CString& strPath)
-{
-    WIN32_FIND_DATAW data;
-    const HANDLE hFind = FindFirstFileW(WidePath(strPath + "\\*").c_str(), &data);
-    if (hFind != INVALID_HANDLE_VALUE) {
-        do {
-            const CString strName = SystemText(data.cFileName, lstrlenW(data.cFileName));
-            if (strName == "." || strName == "..")
-                continue;
-            const CString strChild = PathInFolder(strPath, strName.GetString());
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(strChild);
-            else
-                DeleteFileW(WidePath(strChild).c_str());
-        } while (FindNextFileW(hFind, &data));
-        FindClose(hFind);
-    }
-    RemoveDirectoryW(WidePath(strPath).c_str());
 }
 
 void WriteBytesTo(const CString& strPath, const std::string& bytes)
@@ -91,17 +74,14 @@ class Win32Folder : public testing::Test {
 protected:
     void SetUp() override
     {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        m_strDir = SystemText(temp, lstrlenW(temp)) + FolderName() + " " + std::to_string(GetTickCount()).c_str() +
-                   "-" + std::to_string(++s_nCount).c_str();
-        ASSERT_TRUE(CreateDirectoryW(WideText(m_strDir).c_str(), nullptr));
+        m_folder.emplace(FolderName().Str());
+        m_strDir = m_folder->Dir();
     }
-    void TearDown() override { RemoveTree(m_strDir); }
+    void TearDown() override { m_folder.reset(); }
 
     virtual CString FolderName() const { return "vando (x86) & ^ ! test"; }
 
-    CString Path(const char* pszName) const { return PathInFolder(m_strDir, pszName); }
+    CString Path(const char* pszName) const { return m_folder->Path(pszName); }
 
     void Write(const char* pszName, const std::string& bytes) const { WriteBytesTo(Path(pszName), bytes); }
     std::string Read(const char* pszName) const { return ReadBytesOf(Path(pszName)); }
@@ -111,23 +91,15 @@ protected:
                            OPEN_EXISTING, 0, nullptr);
     }
 
+    std::optional<TempFolder> m_folder;
     CString m_strDir;
-    static int s_nCount;
 };
-
-int Win32Folder::s_nCount = 0;
 
 // The folder names real users have, in each of which every test of this
 // fixture runs.
-struct FolderCase {
-    const char* pszCase;
+struct FolderCase : NamedCase {
     const char* pszName;
 };
-
-void PrintTo(const FolderCase& folderCase, std::ostream* pOut)
-{
-    *pOut << folderCase.pszCase;
-}
 
 const FolderCase kFolderCases[] = {
     {"quoting", "vando (x86) & ^ ! test"},
@@ -140,8 +112,7 @@ protected:
     CString FolderName() const override { return GetParam().pszName; }
 };
 
-INSTANTIATE_TEST_SUITE_P(Folders, Win32NamedFolder, testing::ValuesIn(kFolderCases),
-                         [](const testing::TestParamInfo<FolderCase>& info) { return info.param.pszCase; });
+INSTANTIATE_TEST_SUITE_P(Folders, Win32NamedFolder, testing::ValuesIn(kFolderCases), CaseName());
 
 TEST_P(Win32NamedFolder, WriteAllReplacesWholeAndLeavesNoTemporaryFile)
 {
@@ -525,9 +496,11 @@ TEST_F(Win32Folder, RunProgramGivesTheProgramItsFullPath)
     EXPECT_EQ(ReadBytesOf(Path("command line.txt")), (Quoted(strProgram) + " --exit-with 7").Str());
 }
 
-// The folder as deep as the recorder still works in: its batch list's path is
-// one character short of the limit, so the tool's path is longer than that.
-TEST_F(Win32Folder, ADeepFolderWhereTheRecorderWorksRunsItsToolOrSaysItCannotAndReplacesIt)
+// A folder deeper than the recorder works in (it refuses one where the
+// runner's path would not fit): the batch list's path is one character short
+// of the limit and the tool's is beyond it. A runner started there by hand
+// must still tell whether the tool ran, and "Remove Tool" must still work.
+TEST_F(Win32Folder, AFolderTooDeepForTheToolsPathRunsItOrSaysItCannotAndReplacesIt)
 {
     CString strFolder = m_strDir;
     const int nDeepest = MAX_PATH - 1 - static_cast<int>(std::strlen("\\vandobatch.txt"));
@@ -669,7 +642,7 @@ int RunAsHelper(const std::vector<CString>& arguments)
     if (strRole == "--read-briefly" && arguments.size() > 2) {
         // Holds the file as our readers do, a little longer than they would.
         CStdioFile file;
-        file.Open(strArgument, CStdioFile::modeReadShared);
+        file.Open(strArgument, CStdioFile::kReadShared);
         WriteBytesTo(arguments[2], "");
         Sleep(150);
         return 0;
