@@ -86,6 +86,16 @@ std::vector<IconDrawn> IconsDrawn(const CDialog& dlg)
     return WindowOf(dlg).iconsDrawn;
 }
 
+std::vector<TaskbarShown> TaskbarProgressShown(const CDialog& dlg)
+{
+    return WindowOf(dlg).taskbarShown;
+}
+
+int TaskbarFlashes(const CDialog& dlg)
+{
+    return WindowOf(dlg).nTaskbarFlashes;
+}
+
 bool IsEnded(const CDialog& dlg)
 {
     return WindowOf(dlg).bEnded;
@@ -110,6 +120,11 @@ void SetIconic(CDialog& dlg, bool bIconic)
 void SetClientSize(CDialog& dlg, int nWidth, int nHeight)
 {
     WindowOf(dlg).clientRect = CRect{0, 0, nWidth, nHeight};
+}
+
+void SetInFront(CDialog& dlg, bool bInFront)
+{
+    WindowOf(dlg).bInFront = bInFront;
 }
 
 void Type(CDialog& dlg, int nID, const CString& strText)
