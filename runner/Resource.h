@@ -13,6 +13,7 @@
 #define IDC_REMOVE_TOOL 1004
 #define IDC_RUN_LIST 1006
 #define IDC_WAITING 1007
+#define IDC_TIME_LEFT 1009
 
 // A system-menu command: the system keeps the low four bits for itself.
 #define ID_SYS_INFO 0x0010

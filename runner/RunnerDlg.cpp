@@ -5,9 +5,11 @@
 #include "InfoDlg.h"
 #include "RunColumns.h"
 #include "RunnerGlobals.h"
+#include "TimeText.h"
 #include "ToolRemoval.h"
 #include "common/FileNames.h"
 #include "common/ProgramFolder.h"
+#include "platform/Clock.h"
 #include "platform/DataExchange.h"
 #include "platform/PaintDC.h"
 #include "platform/Process.h"
@@ -58,6 +60,7 @@ bool CRunnerDlg::OnInitDialog()
     }
     SetIcon(m_hIcon, true);
     SetIcon(m_hIcon, false);
+    m_taskbar.Attach(GetSafeHwnd());
 
     g_strDir = ProgramFolder(AfxGetProgramPath());
     g_strBatchFile = PathInFolder(g_strDir, kBatchListFile);
@@ -138,6 +141,8 @@ bool CRunnerDlg::OnTimer(unsigned nIDEvent)
         // step a whole period later, so that the window takes clicks between
         // two runs.
         SetTimer(ID_RUN_TIMER, kRunTimerMs);
+        if (!g_bRunning)
+            ShowBatchEnded();
         if (m_bUnattended && !g_bRunning)
             EndDialog(IDCANCEL);
     }
@@ -174,6 +179,8 @@ HICON CRunnerDlg::OnQueryDragIcon()
 
 void CRunnerDlg::OnRunBatch()
 {
+    if (!g_bRunning)
+        m_batchProgress = CBatchProgress();
     g_bRunning = true;
 }
 
@@ -187,6 +194,8 @@ void CRunnerDlg::OnChangeOption()
 void CRunnerDlg::OnRemoveTool()
 {
     m_bStoppedEarly = m_bStoppedEarly || g_bRunning;
+    if (g_bRunning)
+        ShowBatchEnded();
     g_bRunning = false;
     ShowMessage(RemoveBatchTool(g_strDir));
     if (m_bUnattended)
@@ -207,6 +216,22 @@ void CRunnerDlg::ShowWaitingInList()
         ShowWaiting(CountRequests(strBatch));
     else
         SetDlgItemText(IDC_WAITING, "Waiting: ?");
+}
+
+// The time left and the taskbar's progress, once a run has finished.
+void CRunnerDlg::ShowProgress(int nWaiting)
+{
+    SetDlgItemText(IDC_TIME_LEFT, m_batchProgress.TimeLeft(nWaiting));
+    const CBatchProgress::Taskbar taskbar = m_batchProgress.TaskbarWhileRunning(nWaiting);
+    m_taskbar.ShowProgress(taskbar.progress, taskbar.nDone, taskbar.nTotal);
+}
+
+// A user who left the runner to its batch is called back to it.
+void CRunnerDlg::ShowBatchEnded()
+{
+    SetDlgItemText(IDC_TIME_LEFT, CString());
+    m_taskbar.ShowProgress(TaskbarProgress::none, 0, 0);
+    m_taskbar.FlashUntilInFront();
 }
 
 // Takes the first request of the list, writes it into vando.ini, runs the
@@ -234,7 +259,9 @@ void CRunnerDlg::RunBatchStep()
     const CString strTool = PathInFolder(g_strDir, kOriginalToolFile);
     int nStatus = 0;
     EnableInput(false);
+    const std::uint64_t nStartMs = platform::MonotonicMs();
     const bool bStarted = platform::RunProgram(strTool, m_strOption, nStatus);
+    const std::uint64_t nDurationMs = platform::MonotonicMs() - nStartMs;
     EnableInput(true);
     const int nResultColumn = ColumnShowing(RunColumnShows::result);
     if (!bStarted) {
@@ -248,14 +275,17 @@ void CRunnerDlg::RunBatchStep()
     std::snprintf(g_szResult, sizeof g_szResult, "%d", nStatus);
     m_strResult = g_szResult;
     UpdateData(false);
+    m_listRuns.SetItemText(nRow, ColumnShowing(RunColumnShows::duration), DurationText(nDurationMs));
     m_listRuns.SetItemText(nRow, nResultColumn, m_strResult);
     UpdateWindow();
     m_bSomeRunFailed = m_bSomeRunFailed || nStatus != 0;
+    m_batchProgress.RunFinished(nDurationMs, nStatus);
 
     int nWaiting = 0;
     switch (WriteBackList(g_strDir, strRequest, nStatus != 0, m_nListLockTimeoutMs, nWaiting)) {
     case WriteBackResult::done:
         ShowWaiting(nWaiting);
+        ShowProgress(nWaiting);
         break;
     case WriteBackResult::failedNotKept:
         ++g_nRun;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "BatchProgress.h"
 #include "Resource.h"
 #include "common/BatchLine.h"
 #include "platform/Dialog.h"
 #include "platform/ListCtrl.h"
+#include "platform/TaskbarButton.h"
 
 // The runner's one dialog: the option text, the batch run on the timer, the
 // list of runs and the way back for the tool.
@@ -45,6 +47,8 @@ private:
     void OnRemoveTool();
     void ShowWaiting(int nRequests);
     void ShowWaitingInList();
+    void ShowProgress(int nWaiting);
+    void ShowBatchEnded();
 
     // One request of the batch list, on a tick of the timer.
     void RunBatchStep();
@@ -61,6 +65,8 @@ private:
     CString m_strCall;
     HICON m_hIcon;
     const unsigned m_nListLockTimeoutMs;
+    CBatchProgress m_batchProgress;
+    CTaskbarButton m_taskbar;
     // True for the whole step: a message box or the wait for the tool runs a
     // message loop, in which ticks and clicks arrive.
     bool m_bStepRunning = false;

@@ -29,12 +29,12 @@ TEST_F(Runner, StepWritesTheSettingsRunsTheToolAndShortensTheList)
     EXPECT_EQ(headless::ProgramRuns()[0].strArguments, "-cj");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].ini, kIniWithA) << "vando.ini is written before the tool runs";
-    EXPECT_EQ(seen[0].rows, (Rows{{"0", "2", "3", "1", ""}}));
+    EXPECT_EQ(seen[0].rows, (Rows{{"0", "2", "3", "1", "", ""}}));
     EXPECT_TRUE(seen[0].bRowsOnScreen) << "the row is on the screen before the tool runs";
     EXPECT_EQ(seen[0].call, folder.Path("vando.exe").Str() + " -cj");
     EXPECT_EQ(seen[0].result, "");
 
-    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "7"}}));
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "7", "0:00"}}));
     EXPECT_EQ(Text(IDC_RESULT), "7");
     EXPECT_STREQ(g_szResult, "7");
     EXPECT_EQ(folder.Read("vando.ini"), kIniWithA);
@@ -79,7 +79,7 @@ TEST_F(Runner, FailedRequestThatCannotBeRecordedStaysFirst)
     EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestA + "\r\n" + kRequestB);
     EXPECT_TRUE(folder.IsUnreadable("vandobatch_failed.txt"));
     EXPECT_FALSE(g_bRunning);
-    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "4"}}));
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "4", "0:00"}}));
 }
 
 TEST_F(Runner, RowsAreNumberedAcrossBatches)
@@ -96,7 +96,7 @@ TEST_F(Runner, RowsAreNumberedAcrossBatches)
     folder.Write("vandobatch.txt", kRequestA);
     headless::Click(dlg, IDC_RUN_BATCH);
     Tick();
-    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "0"}, {"1", "7", "8", "6", "0"}, {"2", "2", "3", "1", "0"}}));
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "0", "0:00"}, {"1", "7", "8", "6", "0", "0:00"}, {"2", "2", "3", "1", "0", "0:00"}}));
     EXPECT_EQ(g_nRun, 3);
     EXPECT_EQ(headless::ProgramRuns().size(), 3u);
 }
@@ -216,7 +216,7 @@ TEST_P(RunnerToolGone, StopsTheBatchAndKeepsTheRequestFirst)
 
     EXPECT_EQ(MessageTexts(), std::vector<string>{"The tool " + folder.Path("vando_original.exe").Str() +
                                               " could not be started! Batch stopped"});
-    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "not started"}}));
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "not started", ""}}));
     EXPECT_TRUE(RowsOnScreen());
     EXPECT_EQ(folder.Read("vandobatch.txt"), list);
     EXPECT_FALSE(g_bRunning);
@@ -229,7 +229,7 @@ TEST_P(RunnerToolGone, StopsTheBatchAndKeepsTheRequestFirst)
     folder.Write("vando_original.exe", "the tool");
     headless::Click(dlg, IDC_RUN_BATCH);
     Tick();
-    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "not started"}, {"1", "2", "3", "1", "0"}}));
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "not started", ""}, {"1", "2", "3", "1", "0", "0:00"}}));
     EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestB + "\r\n");
 }
 
@@ -307,7 +307,7 @@ TEST_P(RunnerSettingsFailure, TellsThreeTimesAndEndsWithTheRequestStillFirst)
     EXPECT_TRUE(headless::ProgramRuns().empty());
     EXPECT_EQ(folder.Read("vandobatch.txt"), list);
     EXPECT_EQ(folder.Read("vando.ini"), settings) << "left as it was";
-    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", ""}}));
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "", ""}}));
     EXPECT_TRUE(headless::IsEnded(dlg));
     EXPECT_EQ(headless::EndResult(dlg), IDCANCEL);
     EXPECT_EQ(g_nRun, 1);
@@ -375,7 +375,7 @@ TEST_P(RunnerListFailure, TellsAndEndsAfterTheRun)
 
     EXPECT_EQ(headless::ProgramRuns().size(), 1u);
     EXPECT_EQ(MessageTexts(), std::vector<string>{kListFailed});
-    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "3"}}));
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "3", "0:00"}}));
     EXPECT_TRUE(headless::IsEnded(dlg));
     EXPECT_EQ(headless::EndResult(dlg), IDCANCEL);
     EXPECT_EQ(g_nRun, 1);
