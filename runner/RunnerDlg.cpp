@@ -61,6 +61,7 @@ bool CRunnerDlg::OnInitDialog()
     SetIcon(m_hIcon, true);
     SetIcon(m_hIcon, false);
     m_taskbar.Attach(GetSafeHwnd());
+    FitLabelsToTheirTexts();
 
     g_strDir = ProgramFolder(AfxGetProgramPath());
     g_strBatchFile = PathInFolder(g_strDir, kBatchListFile);
