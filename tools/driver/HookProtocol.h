@@ -8,9 +8,9 @@
 #define HOOK_PROC "HookProc"
 #define HOOK_LIBRARY L"rundriver_hook.dll"
 
-/* To the list view: one record per row, its five cell texts. */
+/* To the list view: one record per row, its six cell texts. */
 #define HOOK_ROWS_REQUEST L"rundriver.read_rows"
-#define HOOK_ROW_CELLS 5
+#define HOOK_ROW_CELLS 6
 
 /* To a dialog: one record per static text and button on it: class, id,
  * text, the width and height of the text drawn on one line with the
