@@ -1,8 +1,8 @@
 #pragma once
 
 #include "BatchProgress.h"
+#include "BatchStep.h"
 #include "Resource.h"
-#include "common/BatchLine.h"
 #include "platform/Dialog.h"
 #include "platform/ListCtrl.h"
 #include "platform/TaskbarButton.h"
@@ -23,7 +23,7 @@ public:
         kStoppedEarly = 2,
     };
 
-    explicit CRunnerDlg(unsigned nListLockTimeoutMs = kListLockTimeoutMs);
+    explicit CRunnerDlg(unsigned nListLockTimeoutMs = kListLockTimeoutMs, ToolStarter startTool = StartToolProgram);
 
     // Opens with the option typed, starts the batch at once and closes when
     // the batch ends.
@@ -51,13 +51,10 @@ private:
     void ShowBatchEnded();
 
     // One request of the batch list, on a tick of the timer.
-    void RunBatchStep();
-    bool TakeRequest(CString& strRequest);
-    int AddRow(const RequestFields& fields);
+    void StepAndShow();
+    void ShowStep(const BatchStepResult& step);
+    int AddRow(const BatchStepResult& step);
     void EnableInput(bool bEnable);
-    void StopBatch(const CString& strWhy);
-    void AbortForSettings(const CString& strSettings, const CString& strSettingsPath);
-    void CloseEarly();
 
     CListCtrl m_listRuns;
     CString m_strOption;
@@ -65,6 +62,9 @@ private:
     CString m_strCall;
     HICON m_hIcon;
     const unsigned m_nListLockTimeoutMs;
+    const ToolStarter m_startTool;
+    // The row of the step under way, once it has one.
+    int m_nStepRow = -1;
     CBatchProgress m_batchProgress;
     CTaskbarButton m_taskbar;
     // True for the whole step: a message box or the wait for the tool runs a
