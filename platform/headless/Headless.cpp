@@ -157,6 +157,7 @@ int ScreenDpi()
 void Reset()
 {
     g_state = State();
+    BytesRead() = 0;
 }
 
 } // namespace headless
