@@ -645,7 +645,7 @@ TEST_F(Runner, ToolRunsInItsOwnFolderWhicheverFolderTheRunnerRunsIn)
     ASSERT_EQ(headless::ProgramRuns().size(), 1u);
     EXPECT_EQ(headless::ProgramRuns()[0].strFolder, folder.Dir());
     EXPECT_EQ(folder.Read("where.txt"), folder.Dir().Str() + "\n");
-    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "0"}}));
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "0", "0:00"}}));
 }
 
 } // namespace
