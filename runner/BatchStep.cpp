@@ -16,18 +16,23 @@ namespace {
 
 enum class TakeResult { request, empty, locked, unreadable };
 
-// The first request of the list, read under the lock. A list that cannot be
-// read is not taken for an empty one: the batch would end as if it were
-// done, with its requests still queued.
-TakeResult TakeFirstRequest(const CString& strFolder, unsigned nLockTimeoutMs, CString& strRequest)
+// The first request of the list and the number of requests behind it, read
+// under the lock. A list that cannot be read is not taken for an empty one:
+// the batch would end as if it were done, with its requests still queued.
+TakeResult TakeFirstRequest(const CString& strFolder, unsigned nLockTimeoutMs, CString& strRequest, int& nBehind)
 {
     CFolderLock lock;
     if (!lock.Lock(strFolder, kBatchListLock, nLockTimeoutMs))
         return TakeResult::locked;
-    // Only the first request is wanted, however long the list.
-    if (!g_reader.ReadFirstLine(PathInFolder(strFolder, kBatchListFile), strRequest))
+    CString strList;
+    if (!g_reader.ReadListIfPresent(PathInFolder(strFolder, kBatchListFile), strList))
         return TakeResult::unreadable;
-    return strRequest.IsEmpty() ? TakeResult::empty : TakeResult::request;
+    if (strList.IsEmpty())
+        return TakeResult::empty;
+    const int nLineEnd = strList.Find('\n');
+    strRequest = nLineEnd < 0 ? strList : strList.Left(nLineEnd);
+    nBehind = CountRequests(strList) - 1;
+    return TakeResult::request;
 }
 
 // vando.ini with a request's values stored in, as it is to be written.
@@ -67,7 +72,7 @@ WriteBackResult WriteBackList(const CString& strFolder, const CString& strReques
         return WriteBackResult::failedNotKept;
     const CString strListPath = PathInFolder(strFolder, kBatchListFile);
     CString strList;
-    if (!g_reader.ReadIfPresent(strListPath, strList))
+    if (!g_reader.ReadListIfPresent(strListPath, strList))
         return WriteBackResult::listNotUpdated;
     const CString strRest = ListAfterRun(std::move(strList), strRequest);
     if (!g_writer.WriteAll(strListPath, strRest))
@@ -89,6 +94,36 @@ BatchStepResult& Tells(BatchStepResult& step, StepOutcome outcome, AfterStep aft
     return Ends(step, outcome, after);
 }
 
+// Takes the request off the list once it is done with, as the step ended
+// with outcome; a failed one goes to the record of failed requests first.
+// Where that cannot be done the request stays, and nWaitingIfKept waits.
+BatchStepResult TakeOff(BatchStepResult& step, const BatchStepInput& input, const CString& strRequest, bool bFailed,
+                        StepOutcome outcome, int nWaitingIfKept)
+{
+    switch (WriteBackList(input.strFolder, strRequest, bFailed, input.nListLockTimeoutMs, step.nWaiting)) {
+    case WriteBackResult::done:
+        return Ends(step, outcome, AfterStep::goOn);
+    case WriteBackResult::failedNotKept:
+        step.nWaiting = nWaitingIfKept;
+        return Tells(step, StepOutcome::failedNotKept, AfterStep::stopped,
+                     CString("The failed request could not be added to ") + PathInFolder(input.strFolder, kFailedListFile) +
+                         "! Batch stopped");
+    case WriteBackResult::listNotUpdated:
+        step.nWaiting = nWaitingIfKept;
+        return Tells(step, StepOutcome::listNotUpdated, AfterStep::closeRunner, "Batch cant be updated");
+    }
+    return step;
+}
+
+// A line that holds no request is never handed to the tool: it is kept with
+// the failed requests, and the batch goes on.
+BatchStepResult SetAside(BatchStepResult& step, const BatchStepInput& input, const CString& strLine, int nBehind)
+{
+    step.bHasRow = true;
+    step.strResult = "not a request";
+    return TakeOff(step, input, strLine, true, StepOutcome::setAside, nBehind + 1);
+}
+
 } // namespace
 
 bool StartToolProgram(const ToolStart& start, int& nStatus)
@@ -102,7 +137,8 @@ BatchStepResult RunBatchStep(const BatchStepInput& input)
     step.nRun = input.nRun;
 
     CString strRequest;
-    switch (TakeFirstRequest(input.strFolder, input.nListLockTimeoutMs, strRequest)) {
+    int nBehind = 0;
+    switch (TakeFirstRequest(input.strFolder, input.nListLockTimeoutMs, strRequest, nBehind)) {
     case TakeResult::request:
         break;
     case TakeResult::empty:
@@ -116,11 +152,16 @@ BatchStepResult RunBatchStep(const BatchStepInput& input)
                      "The batch list could not be read! Batch stopped");
     }
 
+    if (!IsRequestLine(strRequest))
+        return SetAside(step, input, strRequest, nBehind);
+
     g_strLine = strRequest;
     const CString strSettingsPath = PathInFolder(input.strFolder, kSettingsFile);
     const SettingsForRequest settings = StoreRequestInSettings(strSettingsPath, g_strLine);
     step.bHasRow = true;
     step.fields = settings.fields;
+    // Until it is taken off, the request is still to be built.
+    step.nWaiting = nBehind + 1;
     // The tool's other settings would be lost if an unreadable vando.ini
     // were written over. The request stays first, for the next batch.
     if (!settings.bWritable || !g_writer.WriteAll(strSettingsPath, settings.strText)) {
@@ -133,11 +174,14 @@ BatchStepResult RunBatchStep(const BatchStepInput& input)
     // real one.
     step.strCall = PathInFolder(input.strFolder, kToolFile) + " " + input.strOption;
     const ToolStart start{PathInFolder(input.strFolder, kOriginalToolFile), input.strOption, strRequest};
+    // The request being built is not waiting any more.
+    step.nWaiting = nBehind;
     input.show(step);
     const std::uint64_t nStartMs = platform::MonotonicMs();
     step.bToolRan = input.startTool(start, step.nStatus);
     if (!step.bToolRan) {
         // Nothing was built, so the request stays first in the list.
+        step.nWaiting = nBehind + 1;
         step.strResult = "not started";
         return Tells(step, StepOutcome::toolNotStarted, AfterStep::stopped,
                      CString("The tool ") + start.strProgram + " could not be started! Batch stopped");
@@ -147,15 +191,5 @@ BatchStepResult RunBatchStep(const BatchStepInput& input)
     step.strResult = g_szResult;
     input.show(step);
 
-    switch (WriteBackList(input.strFolder, strRequest, step.nStatus != 0, input.nListLockTimeoutMs, step.nWaiting)) {
-    case WriteBackResult::done:
-        return Ends(step, StepOutcome::ran, AfterStep::goOn);
-    case WriteBackResult::failedNotKept:
-        return Tells(step, StepOutcome::failedNotKept, AfterStep::stopped,
-                     CString("The failed request could not be added to ") + PathInFolder(input.strFolder, kFailedListFile) +
-                         "! Batch stopped");
-    case WriteBackResult::listNotUpdated:
-        return Tells(step, StepOutcome::listNotUpdated, AfterStep::closeRunner, "Batch cant be updated");
-    }
-    return step;
+    return TakeOff(step, input, strRequest, step.nStatus != 0, StepOutcome::ran, nBehind + 1);
 }

@@ -35,6 +35,9 @@ enum class StepOutcome {
     // The request got a row, but the tool did not run.
     settingsNotWritten,
     toolNotStarted,
+    // The first line held no request: it went to the record of failed
+    // requests instead of to the tool.
+    setAside,
     // The tool ran.
     ran,
     failedNotKept,
@@ -66,10 +69,11 @@ struct BatchStepResult {
     int nStatus = 0;
     // How long the tool ran, once it has run.
     std::uint64_t nDurationMs = 0;
-    // The row's "Result" column: the exit status, "not started", or empty.
+    // The row's "Result" column: the exit status, "not started", "not a
+    // request", or empty.
     CString strResult;
-    // The requests left in the list when the step ended, -1 when it did not
-    // read them.
+    // The requests still to be built as the step last read the list (the one
+    // being built is not among them while it runs); -1 before it read it.
     int nWaiting = -1;
     // Shown one after another once the step has ended, in this order.
     std::vector<CString> messages;

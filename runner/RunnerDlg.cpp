@@ -2,10 +2,12 @@
 
 #include "BatchList.h"
 #include "InfoDlg.h"
+#include "QueueDlg.h"
 #include "RunColumns.h"
 #include "RunnerGlobals.h"
 #include "TimeText.h"
 #include "ToolRemoval.h"
+#include "UnexpectedStop.h"
 #include "common/FileNames.h"
 #include "common/ProgramFolder.h"
 #include "platform/DataExchange.h"
@@ -21,6 +23,10 @@ namespace {
 
 // The system keeps the low four bits of a system command for itself.
 constexpr unsigned kSystemCommandMask = 0xFFF0;
+// What "Exit" and the call label say once the runner was asked to close
+// during a build.
+constexpr const char* kStoppingText = "Stopping...";
+constexpr const char* kStoppingCall = "Stopping: the runner closes when this build has ended";
 
 int ColumnShowing(RunColumnShows shows)
 {
@@ -70,10 +76,12 @@ bool CRunnerDlg::OnInitDialog()
         m_listRuns.InsertColumn(nCol++, column.pszHeading, column.nWidth);
     UpdateWindow();
 
-    ShowWaitingInList();
+    Guarded([this] { ShowWaitingInList(); });
 
-    g_bRunning = m_bUnattended;
+    g_bRunning = false;
     SetTimer(ID_RUN_TIMER, kRunTimerMs);
+    if (m_bUnattended)
+        OnRunBatch();
     return true;
 }
 
@@ -90,21 +98,47 @@ CRunnerDlg::UnattendedStatus CRunnerDlg::Status() const
     return m_bSomeRunFailed ? kSomeRunFailed : kEveryRunSucceeded;
 }
 
-// Enter and Escape close the dialog, but not in the middle of a run.
+// Enter closes the dialog, but not in the middle of a step: a stray Enter
+// must not stop a batch.
 void CRunnerDlg::OnOK()
 {
-    if (!m_bStepRunning)
-        CDialog::OnOK();
+    if (m_bStepRunning)
+        return;
+    m_bStoppedEarly = m_bStoppedEarly || g_bRunning;
+    CDialog::OnOK();
 }
 
+// Exit, Escape and the close command: a build under way is never cut off,
+// the runner closes once it has ended. Between two builds it closes at once,
+// and the requests not yet built stay queued.
 void CRunnerDlg::OnCancel()
 {
-    if (!m_bStepRunning)
-        CDialog::OnCancel();
+    if (m_bStepRunning) {
+        StopAfterThisBuild();
+        return;
+    }
+    m_bStoppedEarly = m_bStoppedEarly || g_bRunning;
+    CDialog::OnCancel();
+}
+
+void CRunnerDlg::StopAfterThisBuild()
+{
+    if (m_bCloseAfterStep)
+        return;
+    m_bCloseAfterStep = true;
+    SetDlgItemText(IDCANCEL, kStoppingText);
+    m_strCall = kStoppingCall;
+    UpdateData(false);
+    UpdateWindow();
 }
 
 bool CRunnerDlg::OnCommand(unsigned nID, unsigned nCode)
 {
+    // The queue can be looked at and changed during a run too.
+    if (nID == IDC_QUEUE && nCode == kButtonClicked) {
+        Guarded([this] { OnQueue(); });
+        return true;
+    }
     // The controls are disabled for the run; whatever still arrives is not
     // taken.
     if (m_bStepRunning)
@@ -113,7 +147,7 @@ bool CRunnerDlg::OnCommand(unsigned nID, unsigned nCode)
     case IDC_RUN_BATCH:
         if (nCode != kButtonClicked)
             return false;
-        OnRunBatch();
+        Guarded([this] { OnRunBatch(); });
         return true;
     case IDC_OPTION:
         if (nCode != kEditChange)
@@ -123,7 +157,7 @@ bool CRunnerDlg::OnCommand(unsigned nID, unsigned nCode)
     case IDC_REMOVE_TOOL:
         if (nCode != kButtonClicked)
             return false;
-        OnRemoveTool();
+        Guarded([this] { OnRemoveTool(); });
         return true;
     }
     return false;
@@ -133,9 +167,9 @@ bool CRunnerDlg::OnTimer(unsigned nIDEvent)
 {
     // A message box of a step runs a message loop of its own, in which the
     // next ticks arrive while the step is still under way.
-    if (nIDEvent == ID_RUN_TIMER && g_bRunning && !m_bStepRunning) {
+    if (nIDEvent == ID_RUN_TIMER && g_bRunning && !m_bStepRunning && !m_bQueueOpen) {
         m_bStepRunning = true;
-        StepAndShow();
+        Guarded([this] { StepAndShow(); });
         m_bStepRunning = false;
         // The timer went on while the tool ran: set afresh, it brings the next
         // step a whole period later, so that the window takes clicks between
@@ -143,7 +177,7 @@ bool CRunnerDlg::OnTimer(unsigned nIDEvent)
         SetTimer(ID_RUN_TIMER, kRunTimerMs);
         if (!g_bRunning)
             ShowBatchEnded();
-        if (m_bUnattended && !g_bRunning)
+        if (m_bCloseAfterStep || (m_bUnattended && !g_bRunning))
             EndDialog(IDCANCEL);
     }
     return false;
@@ -177,10 +211,21 @@ HICON CRunnerDlg::OnQueryDragIcon()
     return m_hIcon;
 }
 
+// Two batches in one folder would build requests twice and write vando.ini
+// under each other's tool; a runner merely standing open hinders nobody.
 void CRunnerDlg::OnRunBatch()
 {
-    if (!g_bRunning)
-        m_batchProgress = CBatchProgress();
+    if (g_bRunning)
+        return;
+    if (!m_batchClaim.Lock(g_strDir, kBatchClaimLock, 0)) {
+        ShowMessage("A batch is already running in " + g_strDir + "! Batch not started");
+        if (m_bUnattended) {
+            m_bStoppedEarly = true;
+            EndDialog(IDCANCEL);
+        }
+        return;
+    }
+    m_batchProgress = CBatchProgress();
     g_bRunning = true;
 }
 
@@ -190,16 +235,53 @@ void CRunnerDlg::OnChangeOption()
 }
 
 // A batch going on would run its next requests against the tool's old name
-// and lose them, so it stops first.
+// and lose them: this runner's own batch stops first, and another runner's
+// keeps the tool where it is.
 void CRunnerDlg::OnRemoveTool()
 {
+    if (!g_bRunning && !m_batchClaim.Lock(g_strDir, kBatchClaimLock, 0)) {
+        ShowMessage("A batch is already running in " + g_strDir + "! Batch tool not removed");
+        return;
+    }
     m_bStoppedEarly = m_bStoppedEarly || g_bRunning;
     if (g_bRunning)
         ShowBatchEnded();
-    g_bRunning = false;
-    ShowMessage(RemoveBatchTool(g_strDir));
+    const CString strOutcome = RemoveBatchTool(g_strDir);
+    StopRunning();
+    ShowMessage(strOutcome);
     if (m_bUnattended)
         EndDialog(IDCANCEL);
+}
+
+void CRunnerDlg::OnQueue()
+{
+    if (m_bQueueOpen)
+        return;
+    m_bQueueOpen = true;
+    CQueueDlg dlgQueue(g_strDir, m_strBuilding, m_nListLockTimeoutMs, this);
+    dlgQueue.DoModal();
+    m_bQueueOpen = false;
+    if (!m_bStepRunning)
+        ShowWaitingInList();
+}
+
+void CRunnerDlg::StopRunning()
+{
+    g_bRunning = false;
+    m_batchClaim.Unlock();
+}
+
+void CRunnerDlg::Guarded(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (...) {
+        const CString strWhy = UnexpectedStopText();
+        m_bStoppedEarly = true;
+        StopRunning();
+        ShowMessage(strWhy);
+        EndDialog(IDCANCEL);
+    }
 }
 
 void CRunnerDlg::ShowWaiting(int nRequests)
@@ -212,7 +294,7 @@ void CRunnerDlg::ShowWaiting(int nRequests)
 void CRunnerDlg::ShowWaitingInList()
 {
     CString strBatch;
-    if (g_reader.ReadIfPresent(g_strBatchFile, strBatch))
+    if (g_reader.ReadListIfPresent(g_strBatchFile, strBatch))
         ShowWaiting(CountRequests(strBatch));
     else
         SetDlgItemText(IDC_WAITING, "Waiting: ?");
@@ -247,7 +329,9 @@ void CRunnerDlg::StepAndShow()
     // While the tool runs the window stays alive, but takes no input.
     input.startTool = [this](const ToolStart& start, int& nStatus) {
         EnableInput(false);
+        m_strBuilding = start.strRequest;
         const bool bStarted = m_startTool(start, nStatus);
+        m_strBuilding.Empty();
         EnableInput(true);
         return bStarted;
     };
@@ -257,24 +341,30 @@ void CRunnerDlg::StepAndShow()
     ShowStep(step);
     if (step.bHasRow)
         ++g_nRun;
-    m_bSomeRunFailed = m_bSomeRunFailed || (step.bToolRan && step.nStatus != 0);
+    // A line set aside is in the record of failed requests too.
+    m_bSomeRunFailed = m_bSomeRunFailed || (step.bToolRan && step.nStatus != 0) ||
+                       step.outcome == StepOutcome::setAside;
 
     if (step.bToolRan)
         m_batchProgress.RunFinished(step.nDurationMs, step.nStatus);
     if (step.outcome == StepOutcome::ran)
         ShowProgress(step.nWaiting);
 
+    // The claim is given up before a message is shown: a message may stand
+    // for hours, and the night's batch must not wait for it.
     switch (step.after) {
     case AfterStep::goOn:
+        m_bStoppedEarly = m_bStoppedEarly || m_bCloseAfterStep;
         break;
     case AfterStep::ended:
-        g_bRunning = false;
+        StopRunning();
         break;
     case AfterStep::stopped:
-        g_bRunning = false;
+        StopRunning();
         m_bStoppedEarly = true;
         break;
     case AfterStep::closeRunner:
+        m_batchClaim.Unlock();
         m_bStoppedEarly = true;
         break;
     }
@@ -296,7 +386,7 @@ void CRunnerDlg::ShowStep(const BatchStepResult& step)
         if (!step.strResult.IsEmpty())
             m_listRuns.SetItemText(m_nStepRow, ColumnShowing(RunColumnShows::result), step.strResult);
     }
-    if (!step.strCall.IsEmpty())
+    if (!step.strCall.IsEmpty() && !m_bCloseAfterStep)
         m_strCall = step.strCall;
     if (step.bToolRan)
         m_strResult = step.strResult;
@@ -321,8 +411,9 @@ int CRunnerDlg::AddRow(const BatchStepResult& step)
     return nRow;
 }
 
+// "Exit" stays enabled: it stops the batch after this build.
 void CRunnerDlg::EnableInput(bool bEnable)
 {
-    for (const int nID : {IDCANCEL, IDC_RUN_BATCH, IDC_OPTION, IDC_REMOVE_TOOL})
+    for (const int nID : {IDC_RUN_BATCH, IDC_OPTION, IDC_REMOVE_TOOL})
         EnableDlgItem(nID, bEnable);
 }

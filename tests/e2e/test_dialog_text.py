@@ -1,9 +1,9 @@
 """The runner's dialog under Wine drawn as on Windows, at the usual display
 scalings (100 %, 125 % and 150 %), each in a prefix of its own with that
 many dots per inch: every static text and button shows its whole text in
-the dialog's own font, MS Sans Serif, and the list's columns grow with the
-dialog. Wine without its own fonts draws with a wider one, and the labels
-are cut."""
+the dialog's own font, MS Sans Serif, in the runner's dialog and in its
+Queue dialog, and the list's columns grow with the dialog. Wine without its
+own fonts draws with a wider one, and the labels are cut."""
 
 import shutil
 
@@ -37,11 +37,13 @@ def test_every_label_and_button_shows_its_whole_text(folder, open_runner, drive,
     shutil.copy(BIN / "vando_batchrunner.exe", folder / "vando_batchrunner.exe")
     open_runner(folder)
 
-    lines = drive("find", "texts", "widths", "close")
-    [[texts]] = of_kind(lines, "texts")
+    lines = drive("find", "texts", "widths", "queue", "qtexts", "qclose", "close")
+    [[texts], [queue_texts]] = of_kind(lines, "texts")
 
-    assert {"commandline option", "Allowed entries:", "Result of last call:", "Run Batch"} <= {t[2] for t in texts}
-    too_long = [(text, f"{tw}x{th} in {w}x{h}") for kind, _, text, tw, th, w, h in texts
+    assert {"commandline option", "Allowed entries:", "Result of last call:", "Run Batch", "Queue…"} <= {
+        t[2] for t in texts}
+    assert {"Remove", "To Top", "Queue failed builds again", "Close"} <= {t[2] for t in queue_texts}
+    too_long = [(text, f"{tw}x{th} in {w}x{h}") for kind, _, text, tw, th, w, h in texts + queue_texts
                 if cut(kind, *map(int, (tw, th, w, h)))]
     assert not too_long, too_long
     assert of_kind(lines, "widths") == [[[width * dpi // DESIGN_DPI for width in COLUMN_WIDTHS]]]
