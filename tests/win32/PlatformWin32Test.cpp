@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
 #include <commctrl.h>
 #include <sddl.h>
 
@@ -262,12 +263,15 @@ TEST_F(Win32Folder, MissingFileAndFolderInItsPlace)
     EXPECT_NE(GetFileAttributesW(WideText(Path("dir.txt")).c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
 }
 
+// What the folder's lock grants everyone: waiting on it and releasing it.
+constexpr const char* kEveryoneMayWaitAndRelease = "D:(A;;0x00100001;;;WD)";
+
 // A mutex as another user's program leaves it: it grants others no more
 // than waiting on it and releasing it. Null where it cannot be made.
 HANDLE CreateOthersMutex(const CString& strName)
 {
     PSECURITY_DESCRIPTOR pDescriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;0x00100001;;;WD)", SDDL_REVISION_1, &pDescriptor,
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(kEveryoneMayWaitAndRelease, SDDL_REVISION_1, &pDescriptor,
                                                               nullptr))
         return nullptr;
     SECURITY_ATTRIBUTES attributes{sizeof attributes, pDescriptor, FALSE};
@@ -346,6 +350,42 @@ TEST_F(Win32Folder, FolderLockMadeByAnotherUsersProgramIsHadAllTheSame)
     lock.Unlock();
     EXPECT_TRUE(LockedByAnotherProgram(m_strDir));
     CloseHandle(hOthers);
+}
+
+// The lock's access list is laid out by hand; the system must read it as the
+// one its text form names, or other users' programs could not share the lock.
+TEST_F(Win32Folder, FolderLockGrantsEveryoneWaitingAndReleasingOnly)
+{
+    CFolderLock lock;
+    ASSERT_TRUE(lock.Lock(m_strDir, "list", 1000));
+    const HANDLE hMutex = OpenMutexW(READ_CONTROL, FALSE, WideText(FolderLockName(m_strDir, "list")).c_str());
+    ASSERT_NE(hMutex, nullptr);
+    PACL pGiven = nullptr;
+    PSECURITY_DESCRIPTOR pGivenDescriptor = nullptr;
+    ASSERT_EQ(GetSecurityInfo(hMutex, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &pGiven, nullptr,
+                              &pGivenDescriptor),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    CloseHandle(hMutex);
+    PSECURITY_DESCRIPTOR pExpectedDescriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(kEveryoneMayWaitAndRelease, SDDL_REVISION_1,
+                                                                     &pExpectedDescriptor, nullptr));
+    PACL pExpected = nullptr;
+    BOOL bPresent = FALSE;
+    BOOL bDefaulted = FALSE;
+    ASSERT_TRUE(GetSecurityDescriptorDacl(pExpectedDescriptor, &bPresent, &pExpected, &bDefaulted));
+    ASSERT_NE(pGiven, nullptr);
+    ASSERT_EQ(pGiven->AceCount, pExpected->AceCount);
+    for (WORD i = 0; i < pExpected->AceCount; ++i) {
+        ACCESS_ALLOWED_ACE* pGivenAce = nullptr;
+        ACCESS_ALLOWED_ACE* pExpectedAce = nullptr;
+        ASSERT_TRUE(GetAce(pGiven, i, reinterpret_cast<void**>(&pGivenAce)));
+        ASSERT_TRUE(GetAce(pExpected, i, reinterpret_cast<void**>(&pExpectedAce)));
+        EXPECT_EQ(pGivenAce->Header.AceType, pExpectedAce->Header.AceType) << "entry " << i;
+        EXPECT_EQ(pGivenAce->Mask, pExpectedAce->Mask) << "entry " << i;
+        EXPECT_TRUE(EqualSid(&pGivenAce->SidStart, &pExpectedAce->SidStart)) << "entry " << i;
+    }
+    LocalFree(pExpectedDescriptor);
+    LocalFree(pGivenDescriptor);
 }
 
 TEST_F(Win32Folder, FolderLockOfAProgramThatDiedIsFree)
