@@ -53,6 +53,10 @@ public:
     void SetDlgItemText(int nID, const CString& strText);
     // A disabled control takes no input from the user.
     void EnableDlgItem(int nID, bool bEnable);
+    // Widens each static text that its own text does not fit, in place and
+    // no further than the dialog reaches: at some screen scalings a text in
+    // its font is a pixel wider than the control's dialog units.
+    void FitLabelsToTheirTexts();
 
     bool SetTimer(unsigned nIDEvent, unsigned nElapseMs);
     // Null when the window has no system menu.

@@ -16,6 +16,10 @@ public:
     HWND GetSafeHwnd() const { return m_hWnd; }
     void Attach(HWND hWnd) { m_hWnd = hWnd; }
 
+    // Column widths are given in pixels at this many dots per inch; on a
+    // screen with more they grow with it, as the dialog's own measures do.
+    static constexpr int kWidthDpi = 96;
+
     // A left-aligned column; the index it got, or -1.
     int InsertColumn(int nCol, const CString& strHeading, int nWidth);
     // A row at nItem, or at the end when nItem lies beyond it; the row's

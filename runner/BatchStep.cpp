@@ -4,6 +4,7 @@
 #include "RunnerGlobals.h"
 #include "common/FileNames.h"
 #include "common/ProgramFolder.h"
+#include "platform/Clock.h"
 #include "platform/FolderLock.h"
 #include "platform/Process.h"
 #include "platform/ShownText.h"
@@ -176,6 +177,7 @@ BatchStepResult RunBatchStep(const BatchStepInput& input)
     // The request being built is not waiting any more.
     step.nWaiting = nBehind;
     input.show(step);
+    const std::uint64_t nStartMs = platform::MonotonicMs();
     step.bToolRan = input.startTool(start, step.nStatus);
     if (!step.bToolRan) {
         // Nothing was built, so the request stays first in the list.
@@ -184,6 +186,7 @@ BatchStepResult RunBatchStep(const BatchStepInput& input)
         return Tells(step, StepOutcome::toolNotStarted, AfterStep::stopped,
                      CString("The tool ") + start.strProgram + " could not be started! Batch stopped");
     }
+    step.nDurationMs = platform::MonotonicMs() - nStartMs;
     std::snprintf(g_szResult, sizeof g_szResult, "%d", step.nStatus);
     step.strResult = g_szResult;
     input.show(step);

@@ -3,6 +3,7 @@
 #include "common/BatchLine.h"
 #include "platform/ByteString.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -66,6 +67,8 @@ struct BatchStepResult {
     CString strCall;
     bool bToolRan = false;
     int nStatus = 0;
+    // How long the tool ran, once it has run.
+    std::uint64_t nDurationMs = 0;
     // The row's "Result" column: the exit status, "not started", "not a
     // request", or empty.
     CString strResult;

@@ -14,6 +14,7 @@
 #define IDC_REMOVE_TOOL 1004
 #define IDC_RUN_LIST 1006
 #define IDC_WAITING 1007
+#define IDC_TIME_LEFT 1009
 #define IDC_QUEUE 1020
 
 // The Queue dialog's controls.

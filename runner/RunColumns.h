@@ -2,9 +2,9 @@
 
 #include "common/BatchLine.h"
 
-// The columns of the list of runs, left to right: heading, width in pixels
-// and what each shows.
-enum class RunColumnShows { runNumber, requestField, result };
+// The columns of the list of runs, left to right: heading, width in pixels at
+// 96 dots per inch and what each shows.
+enum class RunColumnShows { runNumber, requestField, result, duration };
 
 struct RunColumn {
     const char* pszHeading;
@@ -19,4 +19,5 @@ inline constexpr RunColumn kRunColumns[] = {
     {"Lat", 80, RunColumnShows::requestField, kPlaneLat},
     {"Zom", 40, RunColumnShows::requestField, kZoomLevel},
     {"Result", 60, RunColumnShows::result, kSceneryName},
+    {"Time", 60, RunColumnShows::duration, kSceneryName},
 };

@@ -5,6 +5,7 @@
 #include "QueueDlg.h"
 #include "RunColumns.h"
 #include "RunnerGlobals.h"
+#include "TimeText.h"
 #include "ToolRemoval.h"
 #include "UnexpectedStop.h"
 #include "common/FileNames.h"
@@ -64,6 +65,8 @@ bool CRunnerDlg::OnInitDialog()
     }
     SetIcon(m_hIcon, true);
     SetIcon(m_hIcon, false);
+    m_taskbar.Attach(GetSafeHwnd());
+    FitLabelsToTheirTexts();
 
     g_strDir = ProgramFolder(AfxGetProgramPath());
     g_strBatchFile = PathInFolder(g_strDir, kBatchListFile);
@@ -172,6 +175,8 @@ bool CRunnerDlg::OnTimer(unsigned nIDEvent)
         // step a whole period later, so that the window takes clicks between
         // two runs.
         SetTimer(ID_RUN_TIMER, kRunTimerMs);
+        if (!g_bRunning)
+            ShowBatchEnded();
         if (m_bCloseAfterStep || (m_bUnattended && !g_bRunning))
             EndDialog(IDCANCEL);
     }
@@ -220,6 +225,7 @@ void CRunnerDlg::OnRunBatch()
         }
         return;
     }
+    m_batchProgress = CBatchProgress();
     g_bRunning = true;
 }
 
@@ -238,6 +244,8 @@ void CRunnerDlg::OnRemoveTool()
         return;
     }
     m_bStoppedEarly = m_bStoppedEarly || g_bRunning;
+    if (g_bRunning)
+        ShowBatchEnded();
     const CString strOutcome = RemoveBatchTool(g_strDir);
     StopRunning();
     ShowMessage(strOutcome);
@@ -292,6 +300,22 @@ void CRunnerDlg::ShowWaitingInList()
         SetDlgItemText(IDC_WAITING, "Waiting: ?");
 }
 
+// The time left and the taskbar's progress, once a run has finished.
+void CRunnerDlg::ShowProgress(int nWaiting)
+{
+    SetDlgItemText(IDC_TIME_LEFT, m_batchProgress.TimeLeft(nWaiting));
+    const CBatchProgress::Taskbar taskbar = m_batchProgress.TaskbarWhileRunning(nWaiting);
+    m_taskbar.ShowProgress(taskbar.progress, taskbar.nDone, taskbar.nTotal);
+}
+
+// A user who left the runner to its batch is called back to it.
+void CRunnerDlg::ShowBatchEnded()
+{
+    SetDlgItemText(IDC_TIME_LEFT, CString());
+    m_taskbar.ShowProgress(TaskbarProgress::none, 0, 0);
+    m_taskbar.FlashUntilInFront();
+}
+
 // Takes the first request of the list, writes it into vando.ini, runs the
 // tool with the option text and takes the request off the list; shows each
 // part as the step comes to it.
@@ -320,6 +344,11 @@ void CRunnerDlg::StepAndShow()
     // A line set aside is in the record of failed requests too.
     m_bSomeRunFailed = m_bSomeRunFailed || (step.bToolRan && step.nStatus != 0) ||
                        step.outcome == StepOutcome::setAside;
+
+    if (step.bToolRan)
+        m_batchProgress.RunFinished(step.nDurationMs, step.nStatus);
+    if (step.outcome == StepOutcome::ran)
+        ShowProgress(step.nWaiting);
 
     // The claim is given up before a message is shown: a message may stand
     // for hours, and the night's batch must not wait for it.
@@ -352,6 +381,8 @@ void CRunnerDlg::ShowStep(const BatchStepResult& step)
     if (step.bHasRow) {
         if (m_nStepRow < 0)
             m_nStepRow = AddRow(step);
+        if (step.bToolRan)
+            m_listRuns.SetItemText(m_nStepRow, ColumnShowing(RunColumnShows::duration), DurationText(step.nDurationMs));
         if (!step.strResult.IsEmpty())
             m_listRuns.SetItemText(m_nStepRow, ColumnShowing(RunColumnShows::result), step.strResult);
     }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "BatchProgress.h"
 #include "BatchStep.h"
 #include "Resource.h"
 #include "common/LockWait.h"
 #include "platform/Dialog.h"
 #include "platform/FolderLock.h"
 #include "platform/ListCtrl.h"
+#include "platform/TaskbarButton.h"
 
 #include <functional>
 
@@ -54,6 +56,8 @@ private:
     void Guarded(const std::function<void()>& work);
     void ShowWaiting(int nRequests);
     void ShowWaitingInList();
+    void ShowProgress(int nWaiting);
+    void ShowBatchEnded();
 
     // One request of the batch list, on a tick of the timer.
     void StepAndShow();
@@ -70,6 +74,8 @@ private:
     const ToolStarter m_startTool;
     // The row of the step under way, once it has one.
     int m_nStepRow = -1;
+    CBatchProgress m_batchProgress;
+    CTaskbarButton m_taskbar;
     // True for the whole step: a message box or the wait for the tool runs a
     // message loop, in which ticks and clicks arrive.
     bool m_bStepRunning = false;

@@ -71,6 +71,11 @@ void CDialog::EnableDlgItem(int nID, bool bEnable)
         m_hWnd->Control(nID)->bEnabled = bEnable;
 }
 
+// Texts have no width here.
+void CDialog::FitLabelsToTheirTexts()
+{
+}
+
 bool CDialog::SetTimer(unsigned nIDEvent, unsigned nElapseMs)
 {
     if (!m_hWnd)

@@ -86,6 +86,16 @@ std::vector<IconDrawn> IconsDrawn(const CDialog& dlg)
     return WindowOf(dlg).iconsDrawn;
 }
 
+std::vector<TaskbarShown> TaskbarProgressShown(const CDialog& dlg)
+{
+    return WindowOf(dlg).taskbarShown;
+}
+
+int TaskbarFlashes(const CDialog& dlg)
+{
+    return WindowOf(dlg).nTaskbarFlashes;
+}
+
 std::vector<int> SelectedRows(const CDialog& dlg, int nID)
 {
     const std::vector<bool>& selected = WindowOf(dlg).Control(nID)->selected;
@@ -121,6 +131,11 @@ void SetIconic(CDialog& dlg, bool bIconic)
 void SetClientSize(CDialog& dlg, int nWidth, int nHeight)
 {
     WindowOf(dlg).clientRect = CRect{0, 0, nWidth, nHeight};
+}
+
+void SetInFront(CDialog& dlg, bool bInFront)
+{
+    WindowOf(dlg).bInFront = bInFront;
 }
 
 void Type(CDialog& dlg, int nID, const CString& strText)

@@ -23,6 +23,8 @@ struct State {
     std::vector<unsigned> modalDialogs;
     std::function<void(CDialog&)> modalHandler;
     CString strDialogCreationError;
+    std::uint64_t nClockMs = 0;
+    int nScreenDpi = 96;
 };
 
 State g_state;
@@ -140,6 +142,26 @@ void SetModalHandler(std::function<void(CDialog&)> handler)
 const std::function<void(CDialog&)>& ModalHandler()
 {
     return g_state.modalHandler;
+}
+
+void AdvanceClock(std::uint64_t nMs)
+{
+    g_state.nClockMs += nMs;
+}
+
+std::uint64_t ClockMs()
+{
+    return g_state.nClockMs;
+}
+
+void SetScreenDpi(int nDpi)
+{
+    g_state.nScreenDpi = nDpi;
+}
+
+int ScreenDpi()
+{
+    return g_state.nScreenDpi;
 }
 
 void Reset()

@@ -3,6 +3,9 @@
 #include "../ByteString.h"
 #include "../Handles.h"
 #include "../Menu.h"
+#include "../TaskbarButton.h"
+
+#include <cstdint>
 
 #include <functional>
 #include <vector>
@@ -77,6 +80,15 @@ std::vector<unsigned>& ModalDialogs();
 void SetModalHandler(std::function<void(CDialog&)> handler);
 const std::function<void(CDialog&)>& ModalHandler();
 
+// The clock of platform::MonotonicMs: it stands still until a test moves it
+// on.
+void AdvanceClock(std::uint64_t nMs);
+std::uint64_t ClockMs();
+
+// The screen's dots per inch; 96 unless a test sets another.
+void SetScreenDpi(int nDpi);
+int ScreenDpi();
+
 // Forgets everything recorded and every handler and resource set.
 void Reset();
 
@@ -101,6 +113,12 @@ struct IconDrawn {
     HICON hIcon;
 };
 
+struct TaskbarShown {
+    TaskbarProgress progress;
+    int nDone;
+    int nTotal;
+};
+
 CString ControlText(const CDialog& dlg, int nID);
 bool IsEnabled(const CDialog& dlg, int nID);
 std::vector<ListColumn> ListColumns(const CDialog& dlg, int nID);
@@ -117,6 +135,10 @@ int UpdateCount(const CDialog& dlg);
 bool RowsOnScreen(const CDialog& dlg, int nID);
 int IconBackgroundErases(const CDialog& dlg);
 std::vector<IconDrawn> IconsDrawn(const CDialog& dlg);
+// Every progress shown on the window's taskbar button, in order.
+std::vector<TaskbarShown> TaskbarProgressShown(const CDialog& dlg);
+// How often its button was set flashing.
+int TaskbarFlashes(const CDialog& dlg);
 // The rows of a list that are selected, in order.
 std::vector<int> SelectedRows(const CDialog& dlg, int nID);
 bool IsEnded(const CDialog& dlg);
@@ -127,6 +149,8 @@ int EndResult(const CDialog& dlg);
 void Open(CDialog& dlg);
 void SetIconic(CDialog& dlg, bool bIconic);
 void SetClientSize(CDialog& dlg, int nWidth, int nHeight);
+// Whether the window is the one in front; it is, until a test says not.
+void SetInFront(CDialog& dlg, bool bInFront);
 // Replaces the control's text and, as an edit box does, reports the change.
 void Type(CDialog& dlg, int nID, const CString& strText);
 void Click(CDialog& dlg, int nID);

@@ -10,7 +10,8 @@ int CListCtrl::InsertColumn(int nCol, const CString& strHeading, int nWidth)
         return -1;
     auto& columns = m_hWnd->columns;
     const int nAt = std::min(nCol, static_cast<int>(columns.size()));
-    columns.insert(columns.begin() + nAt, headless::ListColumn{strHeading, nWidth});
+    const int nScaled = (nWidth * headless::ScreenDpi() + kWidthDpi / 2) / kWidthDpi;
+    columns.insert(columns.begin() + nAt, headless::ListColumn{strHeading, nScaled});
     return nAt;
 }
 

@@ -33,6 +33,9 @@ struct HWND__ {
     int nIconBackgroundErases = 0;
     std::vector<headless::IconDrawn> iconsDrawn;
     bool bIconic = false;
+    bool bInFront = true;
+    std::vector<headless::TaskbarShown> taskbarShown;
+    int nTaskbarFlashes = 0;
     bool bEnabled = true;
     // Set by a test that needs one.
     CRect clientRect;

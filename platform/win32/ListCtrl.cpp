@@ -5,13 +5,25 @@
 
 #include <string>
 
+namespace {
+
+int ScreenDpi(HWND hWnd)
+{
+    const HDC hdc = ::GetDC(hWnd);
+    const int nDpi = hdc ? ::GetDeviceCaps(hdc, LOGPIXELSX) : CListCtrl::kWidthDpi;
+    ::ReleaseDC(hWnd, hdc);
+    return nDpi;
+}
+
+} // namespace
+
 int CListCtrl::InsertColumn(int nCol, const CString& strHeading, int nWidth)
 {
     std::wstring heading = WideText(strHeading);
     LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.fmt = LVCFMT_LEFT;
-    column.cx = nWidth;
+    column.cx = ::MulDiv(nWidth, ScreenDpi(m_hWnd), kWidthDpi);
     column.pszText = &heading[0];
     column.iSubItem = nCol;
     return static_cast<int>(::SendMessageW(m_hWnd, LVM_INSERTCOLUMNW, nCol, reinterpret_cast<LPARAM>(&column)));

@@ -69,10 +69,10 @@ def settings_file(path):
     return settings
 
 
-def wine_env():
+def wine_env(prefix=PREFIX):
     env = dict(os.environ)
     env.update(settings_file(ROOT / "scripts" / "wine.env"))
-    env["WINEPREFIX"] = str(PREFIX)
+    env["WINEPREFIX"] = str(prefix)
     return env
 
 
@@ -136,11 +136,12 @@ def settings_bytes(settings=None, extra=b""):
     return b"".join(f"{k}={v}\r\n".encode("cp1252") for k, v in settings.items()) + extra
 
 
-def start_wine(exe, *args, **kwargs):
-    """Starts a Windows program; its output goes where the caller says or to
-    the test's captured output, never to pipes, because a program left
-    running would keep a pipe open."""
-    return subprocess.Popen(["wine", str(exe), *args], env=wine_env(), stdin=subprocess.DEVNULL, **kwargs)
+def start_wine(exe, *args, prefix=PREFIX, **kwargs):
+    """Starts a Windows program, in the shared prefix unless another is
+    given; its output goes where the caller says or to the test's captured
+    output, never to pipes, because a program left running would keep a pipe
+    open."""
+    return subprocess.Popen(["wine", str(exe), *args], env=wine_env(prefix), stdin=subprocess.DEVNULL, **kwargs)
 
 
 def loaded(process):
@@ -216,24 +217,49 @@ def windows_path(path):
     return "Z:" + str(path).replace("/", "\\")
 
 
+def boot_prefix(prefix, dpi=None):
+    """Boots a prefix after the display is there: the desktop process its
+    boot starts draws every window of the prefix, and one started without a
+    display shows none. Its server is started first and stays up: a server
+    that quits after each program costs seconds per start, and a program
+    starting while it quits loses its connection. Wine's own fonts go into
+    the prefix, where this Wine finds them, so that dialogs are drawn with MS
+    Sans Serif as on Windows. A screen's dots per inch, when given, take
+    effect once the server has started again."""
+    env = wine_env(prefix)
+    prefix.mkdir(parents=True, exist_ok=True)
+    subprocess.run(["wineserver", "-k"], env=env, timeout=60, stderr=subprocess.DEVNULL)
+    subprocess.run(["wineserver", "--persistent"], env=env, check=True, timeout=60)
+    subprocess.run(["wineboot", "--init"], env=env, check=True, timeout=600,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if dpi is not None:
+        subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                        "/d", str(dpi), "/f"], env=env, check=True, timeout=600,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-k"], env=env, timeout=60)
+        subprocess.run(["wineserver", "-w"], env=env, timeout=60)
+        subprocess.run(["wineserver", "--persistent"], env=env, check=True, timeout=60)
+    for font in WINE_FONTS.glob("*"):
+        shutil.copy(font, prefix / "drive_c" / "windows" / "Fonts")
+
+
+def end_prefix(prefix):
+    subprocess.run(["wineserver", "-k"], env=wine_env(prefix), timeout=60)
+
+
 @pytest.fixture(scope="session", autouse=True)
 def wine_prefix(display):
-    """One prefix for the whole run, booted once, after the display is there:
-    the desktop process its boot starts draws every window of the prefix,
-    and one started without a display shows none. Its server is started
-    first and stays up: a server that quits after each program costs seconds
-    per start, and a program starting while it quits loses its connection.
-    Wine's own fonts go into the prefix, where this Wine finds them, so that
-    dialogs are drawn with MS Sans Serif as on Windows."""
-    PREFIX.mkdir(parents=True, exist_ok=True)
-    subprocess.run(["wineserver", "-k"], env=wine_env(), timeout=60, stderr=subprocess.DEVNULL)
-    subprocess.run(["wineserver", "--persistent"], env=wine_env(), check=True, timeout=60)
-    subprocess.run(["wineboot", "--init"], env=wine_env(), check=True, timeout=600,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    for font in WINE_FONTS.glob("*"):
-        shutil.copy(font, PREFIX / "drive_c" / "windows" / "Fonts")
+    """One prefix for the whole run, booted once."""
+    boot_prefix(PREFIX)
     yield PREFIX
-    subprocess.run(["wineserver", "-k"], env=wine_env(), timeout=60)
+    end_prefix(PREFIX)
+
+
+@pytest.fixture
+def prefix(wine_prefix):
+    """The prefix the runner and the driver run in: the shared one, unless a
+    test module has one of its own."""
+    return wine_prefix
 
 
 @pytest.fixture(scope="session")
@@ -290,7 +316,7 @@ def tool(tmp_path, make_folder):
 
 
 @pytest.fixture
-def driver(display, tmp_path):
+def driver(display, tmp_path, prefix):
     """Runs rundriver.exe with the given steps. Returns whether every step
     went well, the lines it printed and the steps it began (from its trace)."""
     numbers = itertools.count()
@@ -301,7 +327,7 @@ def driver(display, tmp_path):
         with out.open("wb") as stdout, trace.open("wb") as stderr:
             try:
                 status = wine(BIN / "rundriver.exe", f"timeout={WAIT_S}", *steps, timeout=DRIVER_TIMEOUT_S,
-                              stdout=stdout, stderr=stderr).returncode
+                              prefix=prefix, stdout=stdout, stderr=stderr).returncode
             except subprocess.TimeoutExpired:
                 status = None
         lines = [json.loads(line) for line in out.read_text("utf-8").splitlines() if line.startswith("[")]
@@ -322,13 +348,14 @@ def drive(driver):
 
 
 @pytest.fixture
-def open_runner(tmp_path, driver):
+def open_runner(tmp_path, driver, prefix):
     """Starts the runner in a tool folder and waits for its dialog."""
     started = []
 
     def open_(folder):
         with (tmp_path / f"runner{len(started)}.log").open("wb") as log:
-            started.append(start_wine(folder / "vando_batchrunner.exe", stdout=log, stderr=subprocess.STDOUT))
+            started.append(start_wine(folder / "vando_batchrunner.exe", prefix=prefix, stdout=log,
+                                      stderr=subprocess.STDOUT))
         found, lines, begun = driver(f"timeout={START_S}", "find")
         if not found and started[-1].poll() is None:
             raise WineStartHang(f"the runner's dialog did not appear within {START_S} s: {lines}")

@@ -46,6 +46,13 @@ def run_demo(tmp_path, bin_folder):
     return status, (tmp_path / "demo.out").read_text(), (tmp_path / "demo.err").read_text()
 
 
+def picture_size(path):
+    """A picture's width, height and number of colours."""
+    picture = subprocess.run(["identify", "-format", "%w %h %k", path], capture_output=True, check=True,
+                             text=True).stdout.split()
+    return tuple(map(int, picture))
+
+
 def test_demo_works_the_first_time(tmp_path):
     status, out, err = run_demo(tmp_path, BIN)
 
@@ -60,12 +67,14 @@ def test_demo_works_the_first_time(tmp_path):
     ]
     [[left, top, right, bottom]] = [line[1:] for line in map(json.loads, (tmp_path / "demo" / "driver.jsonl").open())
                                     if line[0] == "rect"]
-    picture = subprocess.run(["identify", "-format", "%w %h %k", tmp_path / "runner.png"], capture_output=True,
-                             check=True, text=True).stdout.split()
-    width, height, colours = map(int, picture)
+    width, height, colours = picture_size(tmp_path / "runner.png")
     assert (width, height) == (right - left, bottom - top)
     # A dialog that was never painted is one flat colour.
-    assert colours > 4, picture
+    assert colours > 4
+    # At 150 % the dialog is half as wide again.
+    wide, high, colours = picture_size(tmp_path / "runner-144dpi.png")
+    assert 1.4 < wide / width < 1.6 and 1.4 < high / height < 1.6, (width, height, wide, high)
+    assert colours > 4
 
 
 def test_failing_demo_says_what_failed_and_ends_everything(tmp_path):

@@ -121,8 +121,10 @@ TEST_P(Step, TellsWhatHappenedAndWhatToShow)
     input.strOption = "-cj";
     input.nRun = 4;
     input.nListLockTimeoutMs = kTestLockTimeoutMs;
+    constexpr std::uint64_t kRunMs = 2500;
     input.startTool = [&](const ToolStart&, int& nStatus) {
         ++nStarts;
+        headless::AdvanceClock(kRunMs);
         c.spoil.duringRun(folder, otherProgramsLock);
         nStatus = c.nStatus;
         return c.bStarts;
@@ -147,6 +149,7 @@ TEST_P(Step, TellsWhatHappenedAndWhatToShow)
     EXPECT_EQ(messages, expectedMessages);
     EXPECT_EQ(nStarts, c.nStarts);
     EXPECT_EQ(step.bToolRan, c.nStarts > 0 && c.bStarts);
+    EXPECT_EQ(step.nDurationMs, step.bToolRan ? kRunMs : 0u) << "a tool that did not run has no time";
 
     if (c.listAfter) {
         EXPECT_EQ(folder.Read("vandobatch.txt"), *c.listAfter);
@@ -226,6 +229,7 @@ TEST_F(Step, StartsTheToolWithTheOptionAndShowsEachPartAsItComes)
         starts.push_back(start);
         shownBeforeEachStart.push_back(shown.size());
         EXPECT_EQ(folder.Read("vando.ini"), kIniWithA) << "written before the tool starts";
+        headless::AdvanceClock(61000);
         nStatus = -2147483647 - 1;
         return true;
     };
@@ -243,6 +247,7 @@ TEST_F(Step, StartsTheToolWithTheOptionAndShowsEachPartAsItComes)
     EXPECT_EQ(shown[0].strResult, "");
     EXPECT_EQ(shown[0].nWaiting, 1) << "the request being built is not waiting";
     EXPECT_EQ(shown[1].strResult, "-2147483648");
+    EXPECT_EQ(shown[1].nDurationMs, 61000u) << "the time is there once the tool has ended";
     EXPECT_EQ(step.strResult, "-2147483648");
     EXPECT_STREQ(g_szResult, "-2147483648");
     EXPECT_EQ(step.nWaiting, 1);
@@ -263,12 +268,12 @@ TEST_F(Runner, StepWritesTheSettingsRunsTheToolAndShortensTheList)
     EXPECT_EQ(headless::ProgramRuns()[0].strArguments, "-cj");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].ini, kIniWithA) << "vando.ini is written before the tool runs";
-    EXPECT_EQ(seen[0].rows, (Rows{{"0", "2", "3", "1", ""}}));
+    EXPECT_EQ(seen[0].rows, (Rows{{"0", "2", "3", "1", "", ""}}));
     EXPECT_TRUE(seen[0].bRowsOnScreen) << "the row is on the screen before the tool runs";
     EXPECT_EQ(seen[0].call, folder.Path("vando.exe").Str() + " -cj");
     EXPECT_EQ(seen[0].result, "");
 
-    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "7"}}));
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "7", "0:00"}}));
     EXPECT_EQ(Text(IDC_RESULT), "7");
     EXPECT_STREQ(g_szResult, "7");
     EXPECT_EQ(folder.Read("vando.ini"), kIniWithA);
@@ -313,7 +318,7 @@ TEST_F(Runner, FailedRequestThatCannotBeRecordedStaysFirst)
     EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestA + "\r\n" + kRequestB);
     EXPECT_TRUE(folder.IsUnreadable("vandobatch_failed.txt"));
     EXPECT_FALSE(g_bRunning);
-    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "4"}}));
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "4", "0:00"}}));
 }
 
 TEST_F(Runner, RowsAreNumberedAcrossBatches)
@@ -330,7 +335,7 @@ TEST_F(Runner, RowsAreNumberedAcrossBatches)
     folder.Write("vandobatch.txt", kRequestA);
     headless::Click(dlg, IDC_RUN_BATCH);
     Tick();
-    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "0"}, {"1", "7", "8", "6", "0"}, {"2", "2", "3", "1", "0"}}));
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "0", "0:00"}, {"1", "7", "8", "6", "0", "0:00"}, {"2", "2", "3", "1", "0", "0:00"}}));
     EXPECT_EQ(g_nRun, 3);
     EXPECT_EQ(headless::ProgramRuns().size(), 3u);
 }
@@ -440,7 +445,7 @@ TEST_P(RunnerToolGone, StopsTheBatchAndKeepsTheRequestFirst)
 
     EXPECT_EQ(MessageTexts(), std::vector<string>{"The tool " + folder.Path("vando_original.exe").Str() +
                                               " could not be started! Batch stopped"});
-    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "not started"}}));
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "not started", ""}}));
     EXPECT_TRUE(RowsOnScreen());
     EXPECT_EQ(folder.Read("vandobatch.txt"), list);
     EXPECT_FALSE(g_bRunning);
@@ -453,7 +458,7 @@ TEST_P(RunnerToolGone, StopsTheBatchAndKeepsTheRequestFirst)
     folder.Write("vando_original.exe", "the tool");
     headless::Click(dlg, IDC_RUN_BATCH);
     Tick();
-    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "not started"}, {"1", "2", "3", "1", "0"}}));
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "not started", ""}, {"1", "2", "3", "1", "0", "0:00"}}));
     EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestB + "\r\n");
 }
 
@@ -521,7 +526,7 @@ TEST_P(RunnerSettingsFailure, TellsThreeTimesAndEndsWithTheRequestStillFirst)
     EXPECT_TRUE(headless::ProgramRuns().empty());
     EXPECT_EQ(folder.Read("vandobatch.txt"), list);
     EXPECT_EQ(folder.Read("vando.ini"), settings) << "left as it was";
-    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", ""}}));
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "", ""}}));
     EXPECT_TRUE(headless::IsEnded(dlg));
     EXPECT_EQ(headless::EndResult(dlg), IDCANCEL);
     EXPECT_EQ(g_nRun, 1);
@@ -571,7 +576,7 @@ TEST_P(RunnerListFailure, TellsAndEndsAfterTheRun)
 
     EXPECT_EQ(headless::ProgramRuns().size(), 1u);
     EXPECT_EQ(MessageTexts(), std::vector<string>{kListFailed});
-    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "3"}}));
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "3", "0:00"}}));
     EXPECT_TRUE(headless::IsEnded(dlg));
     EXPECT_EQ(headless::EndResult(dlg), IDCANCEL);
     EXPECT_EQ(g_nRun, 1);
@@ -634,7 +639,7 @@ TEST_F(Runner, ToolRunsInItsOwnFolderWhicheverFolderTheRunnerRunsIn)
     ASSERT_EQ(headless::ProgramRuns().size(), 1u);
     EXPECT_EQ(headless::ProgramRuns()[0].strFolder, folder.Dir());
     EXPECT_EQ(folder.Read("where.txt"), folder.Dir().Str() + "\n");
-    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "0"}}));
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "0", "0:00"}}));
 }
 
 } // namespace

@@ -254,8 +254,8 @@ TEST_F(Runner, ALineThatIsNotARequestIsSetAsideAndTheBatchGoesOn)
         Tick();
     ASSERT_EQ(headless::ProgramRuns().size(), 1u);
     EXPECT_EQ(seen[0].ini, kIniWithA);
-    EXPECT_EQ(ListRows(), (Rows{{"0", "", "", "", "not a request"}, {"1", "2", "3", "1", "0"},
-                                {"2", "", "", "", "not a request"}}));
+    EXPECT_EQ(ListRows(), (Rows{{"0", "", "", "", "not a request", ""}, {"1", "2", "3", "1", "0", "0:00"},
+                                {"2", "", "", "", "not a request", ""}}));
     EXPECT_EQ(folder.Read(kFailedListFile), kNote + "\r\nxy;1;2;3;4\r\n");
     EXPECT_EQ(folder.Read(kBatchListFile), "");
     EXPECT_FALSE(g_bRunning);

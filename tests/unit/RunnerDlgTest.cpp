@@ -20,7 +20,8 @@ TEST_F(Runner, OpensWithItsColumnsTimerMenuAndIcon)
     std::vector<std::pair<string, int>> columns;
     for (const auto& column : headless::ListColumns(dlg, IDC_RUN_LIST))
         columns.emplace_back(column.strHeading.Str(), column.nWidth);
-    EXPECT_EQ(columns, (std::vector<std::pair<string, int>>{{"Run", 80}, {"Long", 80}, {"Lat", 80}, {"Zom", 40}, {"Result", 60}}));
+    EXPECT_EQ(columns, (std::vector<std::pair<string, int>>{
+                           {"Run", 80}, {"Long", 80}, {"Lat", 80}, {"Zom", 40}, {"Result", 60}, {"Time", 60}}));
 
     const auto timers = headless::Timers(dlg);
     ASSERT_EQ(timers.size(), 1u);
@@ -41,6 +42,28 @@ TEST_F(Runner, OpensWithItsColumnsTimerMenuAndIcon)
     EXPECT_EQ(g_strBatchFile, folder.Path("vandobatch.txt"));
     EXPECT_FALSE(g_bRunning);
     EXPECT_EQ(Text(IDC_OPTION) + Text(IDC_RESULT) + Text(IDC_CALL), "");
+}
+
+// The widths are at 96 dots per inch; on a denser screen the columns grow
+// with the dialog, or their texts are cut.
+TEST_F(Runner, ColumnsGrowWithTheScreensDpi)
+{
+    const struct {
+        int nDpi;
+        std::vector<int> widths;
+    } cases[] = {
+        {96, {80, 80, 80, 40, 60, 60}},
+        {120, {100, 100, 100, 50, 75, 75}},
+        {144, {120, 120, 120, 60, 90, 90}},
+    };
+    for (const auto& c : cases) {
+        headless::SetScreenDpi(c.nDpi);
+        headless::Open(dlg);
+        std::vector<int> widths;
+        for (const auto& column : headless::ListColumns(dlg, IDC_RUN_LIST))
+            widths.push_back(column.nWidth);
+        EXPECT_EQ(widths, c.widths) << c.nDpi << " dpi";
+    }
 }
 
 TEST_F(Runner, NoInfoItemWithoutItsMenuText)
@@ -180,7 +203,7 @@ TEST_F(Runner, ClosingDuringABuildStopsAfterIt)
     EXPECT_FALSE(bEndedDuringTheBuild);
     EXPECT_TRUE(headless::IsEnded(dlg));
     EXPECT_EQ(headless::ProgramRuns().size(), 1u);
-    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "5"}}));
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "5", "0:00"}}));
     EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestB + "\r\n" + kRequestA + "2\r\n");
     EXPECT_EQ(folder.Read("vandobatch_failed.txt"), kRequestA + "\r\n");
     EXPECT_TRUE(MessageTexts().empty());

@@ -8,9 +8,9 @@
 #define HOOK_PROC "HookProc"
 #define HOOK_LIBRARY L"rundriver_hook.dll"
 
-/* To the list view: one record per row, its five cell texts. */
+/* To the list view: one record per row, its six cell texts. */
 #define HOOK_ROWS_REQUEST L"rundriver.read_rows"
-#define HOOK_ROW_CELLS 5
+#define HOOK_ROW_CELLS 6
 
 /* To the Queue dialog's list: one record per row, its nine cell texts and
  * then "1" when the row is selected, "" when not. */

@@ -16,7 +16,14 @@
  *   click=NAME    click the dialog's button of that resource name: IDCANCEL,
  *                 IDC_RUN_BATCH or IDC_REMOVE_TOOL
  *   waitrows=N    wait until the list has N rows and the last one a result
+ *   waitbuilding=N  wait until the list has N rows and the last one no
+ *                 result yet: its tool runs
  *   rows          ["rows", [[run, long, lat, zoom, result], ...]]
+ *   times         ["times", [each row's time, ...]]
+ *   widths        ["widths", [each column's width in pixels, ...]]
+ *   timeleft      wait until the time-left label shows a text:
+ *                 ["timeleft", its text]
+ *   notimeleft    wait until the time-left label is empty
  *   labels        ["labels", result label, call label]
  *   texts         ["texts", [[class, id, text, text width, text height,
  *                 width, height], ...]]: every static text and button of
@@ -64,8 +71,10 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <shellapi.h>
 
+#include <cstdint>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -75,6 +84,7 @@ using namespace runner_windows;
 namespace {
 
 constexpr int kResultColumn = 4;
+constexpr int kTimeColumn = 5;
 
 struct Session {
     DWORD dwTimeoutMs = 120 * 1000;
@@ -86,13 +96,14 @@ struct Session {
 // Each step returns the reason it failed, or the empty string.
 using Step = std::string (*)(Session&, const std::wstring&);
 
-std::string RecordsJson(const Records& records)
+// Each record's cells from nFirst up to nEnd.
+std::string RecordsJson(const Records& records, size_t nFirst = 0, size_t nEnd = SIZE_MAX)
 {
     std::vector<std::string> items;
     for (const std::vector<std::wstring>& cells : records) {
         std::vector<std::string> texts;
-        for (const std::wstring& cell : cells)
-            texts.push_back(json::String(cell));
+        for (size_t i = nFirst; i < cells.size() && i < nEnd; ++i)
+            texts.push_back(json::String(cells[i]));
         items.push_back(json::Array(texts));
     }
     return json::Array(items);
@@ -299,7 +310,9 @@ std::string Yes(Session& s, const std::wstring&)
     return WaitFor([&] { return !::IsWindow(hBox); }, s.dwTimeoutMs) ? std::string() : "it did not close on Yes";
 }
 
-std::string WaitRows(Session& s, const std::wstring& value)
+// Waits until the list has nWanted rows, the last one with a result or
+// without.
+std::string WaitForRows(Session& s, const std::wstring& value, bool bWithResult)
 {
     const size_t nWanted = std::wcstoul(value.c_str(), nullptr, 10);
     const HWND hList = ::GetDlgItem(s.hDialog, IDC_RUN_LIST);
@@ -309,12 +322,22 @@ std::string WaitRows(Session& s, const std::wstring& value)
     Records rows;
     const bool bDone = WaitFor([&] {
         return channel.TryAsk(hList, HOOK_ROWS_REQUEST, HOOK_ROW_CELLS, rows) && rows.size() >= nWanted &&
-               (nWanted == 0 || !rows[nWanted - 1][kResultColumn].empty());
+               (nWanted == 0 || rows[nWanted - 1][kResultColumn].empty() != bWithResult);
     }, s.dwTimeoutMs);
     return bDone ? std::string() : "the rows did not come";
 }
 
-std::string ReadRows(Session& s, const std::wstring&)
+std::string WaitRows(Session& s, const std::wstring& value)
+{
+    return WaitForRows(s, value, true);
+}
+
+std::string WaitBuilding(Session& s, const std::wstring& value)
+{
+    return WaitForRows(s, value, false);
+}
+
+std::string ReadRowCells(Session& s, const wchar_t* pszKind, size_t nFirst, size_t nEnd)
 {
     const HWND hList = ::GetDlgItem(s.hDialog, IDC_RUN_LIST);
     CHookChannel channel(hList);
@@ -323,7 +346,51 @@ std::string ReadRows(Session& s, const std::wstring&)
     Records rows;
     if (!WaitFor([&] { return channel.TryAsk(hList, HOOK_ROWS_REQUEST, HOOK_ROW_CELLS, rows); }, s.dwTimeoutMs))
         return "the list could not be read";
-    json::PrintLine(json::Array({json::String(L"rows"), RecordsJson(rows)}));
+    json::PrintLine(json::Array({json::String(pszKind), RecordsJson(rows, nFirst, nEnd)}));
+    return std::string();
+}
+
+std::string ReadRows(Session& s, const std::wstring&)
+{
+    return ReadRowCells(s, L"rows", 0, kTimeColumn);
+}
+
+std::string ReadTimes(Session& s, const std::wstring&)
+{
+    return ReadRowCells(s, L"times", kTimeColumn, kTimeColumn + 1);
+}
+
+// A column's width is a number, which the system carries between processes.
+std::string Widths(Session& s, const std::wstring&)
+{
+    const HWND hList = ::GetDlgItem(s.hDialog, IDC_RUN_LIST);
+    std::vector<std::string> widths;
+    for (int nColumn = 0; nColumn < HOOK_ROW_CELLS; ++nColumn) {
+        DWORD_PTR nWidth = 0;
+        if (!WaitFor([&] { return TrySend(hList, LVM_GETCOLUMNWIDTH, nColumn, 0, nWidth); }, s.dwTimeoutMs))
+            return "the list did not answer";
+        widths.push_back(json::Number(static_cast<long>(nWidth)));
+    }
+    json::PrintLine(json::Array({json::String(L"widths"), json::Array(widths)}));
+    return std::string();
+}
+
+std::string TimeLeft(Session& s, const std::wstring&)
+{
+    std::wstring text;
+    if (!WaitFor([&] { return TryTextOf(::GetDlgItem(s.hDialog, IDC_TIME_LEFT), text) && !text.empty(); },
+                 s.dwTimeoutMs))
+        return "no time left was shown";
+    json::PrintLine(json::Array({json::String(L"timeleft"), json::String(text)}));
+    return std::string();
+}
+
+std::string NoTimeLeft(Session& s, const std::wstring&)
+{
+    std::wstring text = L"?";
+    if (!WaitFor([&] { return TryTextOf(::GetDlgItem(s.hDialog, IDC_TIME_LEFT), text) && text.empty(); },
+                 s.dwTimeoutMs))
+        return "the time left stays shown";
     return std::string();
 }
 
@@ -511,6 +578,8 @@ struct StepEntry {
 const StepEntry kSteps[] = {
     {L"timeout", Timeout, false}, {L"start", Start, false},       {L"find", Find, false},     {L"type", Type, true},
     {L"click", Click, true},      {L"waitrows", WaitRows, true}, {L"rows", ReadRows, true},  {L"labels", Labels, true},
+    {L"waitbuilding", WaitBuilding, true}, {L"times", ReadTimes, true},  {L"widths", Widths, true},     {L"timeleft", TimeLeft, true},
+    {L"notimeleft", NoTimeLeft, true},
     {L"texts", Texts, true},      {L"box", Box, true},           {L"lonebox", LoneBox, false}, {L"ok", Ok, false},
     {L"nobox", NoBox, true},      {L"info", Info, true},         {L"rect", Rect, true},      {L"pid", Pid, true},
     {L"close", Close, true},      {L"gone", Gone, false},        {L"sysclose", SysClose, true}, {L"minbox", MinBox, true},

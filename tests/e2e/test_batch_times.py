@@ -1,0 +1,37 @@
+"""Where a batch stands, under Wine: each row's time once its run has ended,
+and the time left while the batch runs, cleared when it ends. Three builds
+of the stand-in of about two seconds each."""
+
+import re
+import shutil
+
+from conftest import BIN, RUN_BATCH, SETTINGS, of_kind, settings_bytes
+
+BUILD_MS = 2000
+# The build, and the command interpreter's start around it under Wine,
+# which may run emulated.
+LONGEST_S = 9
+
+
+def test_rows_show_their_times_and_the_time_left_shows_during_the_batch(make_folder, open_runner, drive):
+    folder = make_folder()
+    shutil.copy(BIN / "standin.exe", folder / "vando_original.exe")
+    shutil.copy(BIN / "vando_batchrunner.exe", folder / "vando_batchrunner.exe")
+    (folder / "vando.ini").write_bytes(settings_bytes(extra=f"standin_sleep_ms={BUILD_MS}\r\n".encode()))
+    line = ";".join(SETTINGS.values()).encode() + b";-ft"
+    (folder / "vandobatch.txt").write_bytes(b"\r\n".join([line] * 3))
+    open_runner(folder)
+
+    lines = drive("find", "type=-ft", f"click={RUN_BATCH}", "waitbuilding=1", "notimeleft", "waitbuilding=2", "timeleft", "rows",
+                  "waitrows=3", "times", "notimeleft", "close")
+
+    # Read while the second build runs: the first has its result, the second
+    # none yet.
+    [[during]] = of_kind(lines, "rows")
+    assert [row[4] for row in during] == ["0", ""]
+    assert of_kind(lines, "timeleft") == [["less than a minute left"]]
+    [[times]] = of_kind(lines, "times")
+    assert len(times) == 3
+    for [time] in times:
+        minutes, seconds = re.fullmatch(r"(\d+):(\d\d)", time).groups()
+        assert minutes == "0" and BUILD_MS // 1000 <= int(seconds) <= LONGEST_S, times
