@@ -1,17 +1,11 @@
 #pragma once
 
-#include "common/BatchLine.h"
+#include "ListColumn.h"
 
-// The columns of the Queue dialog's list, left to right: heading, width in
-// pixels and what each shows.
+// The columns of the Queue dialog's list, left to right.
 enum class QueueColumnShows { position, requestField, argument, note };
 
-struct QueueColumn {
-    const char* pszHeading;
-    int nWidth;
-    QueueColumnShows shows;
-    RequestField field;
-};
+using QueueColumn = ListColumn<QueueColumnShows>;
 
 inline constexpr QueueColumn kQueueColumns[] = {
     {"#", 30, QueueColumnShows::position, kSceneryName},

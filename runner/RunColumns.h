@@ -1,17 +1,11 @@
 #pragma once
 
-#include "common/BatchLine.h"
+#include "ListColumn.h"
 
-// The columns of the list of runs, left to right: heading, width in pixels at
-// 96 dots per inch and what each shows.
+// The columns of the list of runs, left to right.
 enum class RunColumnShows { runNumber, requestField, result, duration };
 
-struct RunColumn {
-    const char* pszHeading;
-    int nWidth;
-    RunColumnShows shows;
-    RequestField field;
-};
+using RunColumn = ListColumn<RunColumnShows>;
 
 inline constexpr RunColumn kRunColumns[] = {
     {"Run", 80, RunColumnShows::runNumber, kSceneryName},

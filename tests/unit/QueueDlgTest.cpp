@@ -17,20 +17,9 @@ const string kRequestC = "C;1;2;3;4;5;-cj";
 const string kNote = "Tomorrow, after the update:";
 const string kMark = "\xEF\xBB\xBF";
 
-Rows TextsOf(const std::vector<std::vector<CString>>& texts)
-{
-    Rows rows;
-    for (const auto& row : texts) {
-        rows.emplace_back();
-        for (const CString& text : row)
-            rows.back().push_back(text.Str());
-    }
-    return rows;
-}
-
 Rows QueueRowsOf(const CDialog& dlg)
 {
-    return TextsOf(headless::ListRows(dlg, IDC_QUEUE_LIST));
+    return AsRows(headless::ListRows(dlg, IDC_QUEUE_LIST));
 }
 
 class QueueDialog : public testing::Test {

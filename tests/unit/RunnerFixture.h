@@ -29,6 +29,18 @@ inline const char* const kInfoMenu = "Inf&o \xFC" "ber vando_batchrunner...";
 inline const char* const kSettingsFailed = "The vando.ini file could not be written! Procces aborted";
 inline const char* const kListFailed = "Batch cant be updated";
 
+// A list's rows as the tests compare them.
+inline Rows AsRows(const std::vector<std::vector<CString>>& texts)
+{
+    Rows rows;
+    for (const auto& row : texts) {
+        rows.emplace_back();
+        for (const CString& text : row)
+            rows.back().push_back(text.Str());
+    }
+    return rows;
+}
+
 class Runner : public testing::Test {
 protected:
     // What the tool found when it ran.
@@ -60,16 +72,6 @@ protected:
     void TearDown() override { headless::Reset(); }
 
     std::string Text(int nID) const { return headless::ControlText(dlg, nID).Str(); }
-    static Rows AsRows(const std::vector<std::vector<CString>>& texts)
-    {
-        Rows rows;
-        for (const auto& row : texts) {
-            rows.emplace_back();
-            for (const CString& text : row)
-                rows.back().push_back(text.Str());
-        }
-        return rows;
-    }
     Rows ListRows() const { return AsRows(headless::ListRows(dlg, IDC_RUN_LIST)); }
     bool RowsOnScreen() const { return headless::RowsOnScreen(dlg, IDC_RUN_LIST); }
     void Tick() { headless::Tick(dlg, ID_RUN_TIMER); }
