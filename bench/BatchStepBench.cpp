@@ -99,7 +99,7 @@ void FloorStep(const std::string& folder, const CString& strTool)
     WriteSafely(folder + "/vandobatch.txt", list.data() + nRest, list.size() - nRest);
 }
 
-// One batch step on the in-memory backend, with a real program that exits at
+// One batch step on the headless backend, with a real program that exits at
 // once with status 0 in the tool's place (a build that succeeded: a failed one
 // is also added to the failed record, which the floor does not keep), against the floor of a step doing the same file
 // work and starting the same command. Each iteration lays the files anew and

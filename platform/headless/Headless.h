@@ -12,7 +12,7 @@
 
 class CDialog;
 
-// What the in-memory backend lets a test see and steer.
+// What the headless backend lets a test see and steer.
 namespace headless {
 
 struct ProgramRun {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,6 +16,18 @@ public:
     {
         const char* pszValue = Find(pszName);
         return pszValue ? std::strtol(pszValue, nullptr, 10) : nDefault;
+    }
+    // A count the campaign's settings give (tests/reliability/campaign.env):
+    // every caller passes it, so that it is written down in one place. Ends
+    // the driver when it is missing.
+    long Count(const char* pszName) const
+    {
+        const long nCount = Number(pszName, 0);
+        if (nCount <= 0) {
+            std::fprintf(stderr, "%s: %s takes a count greater than 0 (see campaign.env)\n", m_argv[0], pszName);
+            std::exit(64);
+        }
+        return nCount;
     }
     std::string Text(const char* pszName, const std::string& strDefault) const
     {

@@ -6,7 +6,7 @@
 // request in flight at a kill of the runner is run again. At the end a last
 // runner works the list off.
 //
-// reliability_kill [--rounds N] [--seed S] [--folder BASE] [--ini-kb K]
+// reliability_kill --rounds N [--seed S] [--folder BASE] [--ini-kb K]
 #include "Options.h"
 #include "Processes.h"
 #include "QueueLedger.h"
@@ -224,7 +224,7 @@ std::string KillRound::Run()
 int main(int argc, char* argv[])
 {
     const Options options(argc, argv);
-    const long nRounds = options.Number("--rounds", 1000);
+    const long nRounds = options.Count("--rounds");
     const unsigned long nSeed = static_cast<unsigned long>(options.Number("--seed", 1));
     std::mt19937_64 random(nSeed);
     const auto began = std::chrono::steady_clock::now();

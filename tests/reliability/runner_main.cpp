@@ -1,4 +1,4 @@
-// reliability_runner: the runner's dialog on the in-memory backend, as a
+// reliability_runner: the runner's dialog on the headless backend, as a
 // process that works a tool folder's batch list off and can be killed at any
 // moment, for the soak and kill tests.
 //

@@ -3,7 +3,7 @@
 // every request was run exactly once or is still queued exactly once, and
 // the list holds nothing else.
 //
-// reliability_soak [--requests N] [--parallel P] [--seed S] [--folder BASE]
+// reliability_soak --requests N --parallel P [--seed S] [--folder BASE]
 #include "Options.h"
 #include "Processes.h"
 #include "QueueLedger.h"
@@ -35,8 +35,8 @@ int Fail(ToolFolder& folder, const std::string& why)
 int main(int argc, char* argv[])
 {
     const Options options(argc, argv);
-    const long nRequests = options.Number("--requests", 2000);
-    const long nParallel = options.Number("--parallel", 8);
+    const long nRequests = options.Count("--requests");
+    const long nParallel = options.Count("--parallel");
     const unsigned long nSeed = static_cast<unsigned long>(options.Number("--seed", 1));
     std::mt19937_64 random(nSeed);
     const auto began = std::chrono::steady_clock::now();

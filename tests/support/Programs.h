@@ -1,6 +1,6 @@
 #pragma once
 
-// The programs of this system driven on the in-memory backend, as the tests
+// The programs of this system driven on the headless backend, as the tests
 // drive them.
 #include "platform/ByteString.h"
 #include "platform/Dialog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// The runner's dialog on the in-memory backend, in a tool folder of its own,
+// The runner's dialog on the headless backend, in a tool folder of its own,
 // with a stand-in for the tool that notes what it found when it ran.
 #include "Programs.h"
 #include "TempFolder.h"
