@@ -1,5 +1,7 @@
 #include "../FileSystem.h"
 
+#include "Headless.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -64,6 +66,7 @@ long long RawFileSize(std::intptr_t hFile)
 
 bool SyncRawFile(std::intptr_t hFile)
 {
+    headless::NoteFileSync();
     return ::fsync(static_cast<int>(hFile)) == 0;
 }
 

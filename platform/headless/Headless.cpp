@@ -22,6 +22,7 @@ struct State {
     std::vector<unsigned> modalDialogs;
     std::function<void(CDialog&)> modalHandler;
     CString strDialogCreationError;
+    int nFileSyncs = 0;
 };
 
 State g_state;
@@ -130,6 +131,16 @@ void SetModalHandler(std::function<void(CDialog&)> handler)
 const std::function<void(CDialog&)>& ModalHandler()
 {
     return g_state.modalHandler;
+}
+
+void NoteFileSync()
+{
+    ++g_state.nFileSyncs;
+}
+
+int FileSyncs()
+{
+    return g_state.nFileSyncs;
 }
 
 void Reset()

@@ -67,6 +67,10 @@ std::vector<unsigned>& ModalDialogs();
 void SetModalHandler(std::function<void(CDialog&)> handler);
 const std::function<void(CDialog&)>& ModalHandler();
 
+// How often a file's data was asked to be put on the disk.
+void NoteFileSync();
+int FileSyncs();
+
 // Forgets everything recorded and every handler and resource set.
 void Reset();
 
