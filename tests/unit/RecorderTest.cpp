@@ -186,7 +186,7 @@ TEST_F(Recorder, WaitsForAListHeldForSeconds)
 {
     folder.Write("vando.ini", kIni);
     ListHeldByAnotherProgram held(folder.Dir());
-    EXPECT_EQ(RecordRequest(folder.Dir(), "-ft"), "");
+    EXPECT_EQ(RecordRequest(folder.Dir(), "-ft").Str(), "");
     EXPECT_EQ(folder.Read("vandobatch.txt"), kLine + "-ft");
 }
 

@@ -167,7 +167,7 @@ TEST_F(Runner, UsageTellsWhatEachExitStatusMeans)
     };
     for (const auto& status : statuses)
         EXPECT_NE(MessageTexts()[0].find(std::to_string(status.nStatus) + " " + status.pszMeaning), string::npos)
-            << status.nStatus;
+            << MessageTexts()[0];
 }
 
 // The batch stops before its next request, so that none runs against the
