@@ -75,6 +75,22 @@ static BOOL CALLBACK AddTextSize(HWND hControl, LPARAM lParam)
     return TRUE;
 }
 
+/* The menu is an object of the runner's process, which Wine does not show to
+ * others. */
+static void AddSystemMenuItems(HWND hDialog, Reply* pReply)
+{
+    const HMENU hMenu = GetSystemMenu(hDialog, FALSE);
+    const int nItems = hMenu ? GetMenuItemCount(hMenu) : 0;
+    int nItem;
+    for (nItem = 0; nItem < nItems; ++nItem) {
+        WCHAR szText[TEXT_CHARS] = L"";
+        GetMenuStringW(hMenu, (UINT)nItem, szText, TEXT_CHARS, MF_BYPOSITION);
+        ReplyAddNumber(pReply, (LONG)GetMenuItemID(hMenu, nItem));
+        ReplyAdd(pReply, szText);
+        ++pReply->nRecords;
+    }
+}
+
 __declspec(dllexport) LRESULT CALLBACK HookProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
     const CWPSTRUCT* pMessage = (const CWPSTRUCT*)lParam;
@@ -86,6 +102,9 @@ __declspec(dllexport) LRESULT CALLBACK HookProc(int nCode, WPARAM wParam, LPARAM
             ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
         } else if (pMessage->message == RegisterWindowMessageW(HOOK_TEXTS_REQUEST)) {
             EnumChildWindows(pMessage->hwnd, AddTextSize, (LPARAM)&reply);
+            ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
+        } else if (pMessage->message == RegisterWindowMessageW(HOOK_MENU_REQUEST)) {
+            AddSystemMenuItems(pMessage->hwnd, &reply);
             ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
         }
     }

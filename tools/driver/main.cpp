@@ -17,6 +17,8 @@
  *                 IDC_RUN_BATCH or IDC_REMOVE_TOOL
  *   waitrows=N    wait until the list has N rows and the last one a result
  *   rows          ["rows", [[run, long, lat, zoom, result], ...]]
+ *   columns       ["columns", [width, ...]]: the list's columns' widths in
+ *                 pixels
  *   labels        ["labels", result label, call label]
  *   texts         ["texts", [[class, id, text, text width, text height,
  *                 width, height], ...]]: every static text and button of
@@ -29,6 +31,8 @@
  *   ok            press OK in that message box; wait until it has closed
  *   nobox         fail if the runner shows a message box now, printing
  *                 ["box", its message]
+ *   menu          ["menu", [[command id, text], ...]]: the items of the
+ *                 dialog's system menu, a separator with id 0 and no text
  *   info          open the info box by its system menu command, print
  *                 ["info", caption, [[class, id, text], ...]], press OK
  *   rect          ["rect", left, top, right, bottom] of the dialog
@@ -45,6 +49,7 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <cwchar>
@@ -177,6 +182,40 @@ std::string ReadRows(Session& s, const std::wstring&)
     if (!WaitFor([&] { return channel.TryAsk(hList, HOOK_ROWS_REQUEST, HOOK_ROW_CELLS, rows); }, s.dwTimeoutMs))
         return "the list could not be read";
     json::PrintLine(json::Array({json::String(L"rows"), RecordsJson(rows)}));
+    return std::string();
+}
+
+// The widths are no pointers, so the list gives them to another process.
+std::string Columns(Session& s, const std::wstring&)
+{
+    const HWND hList = ::GetDlgItem(s.hDialog, IDC_RUN_LIST);
+    DWORD_PTR header = 0, nColumns = 0;
+    if (!WaitFor([&] {
+            return TrySend(hList, LVM_GETHEADER, 0, 0, header) &&
+                   TrySend(reinterpret_cast<HWND>(header), HDM_GETITEMCOUNT, 0, 0, nColumns);
+        }, s.dwTimeoutMs))
+        return "the list did not tell its columns";
+    std::vector<std::string> widths;
+    for (WPARAM nColumn = 0; nColumn < nColumns; ++nColumn) {
+        DWORD_PTR width = 0;
+        if (!WaitFor([&] { return TrySend(hList, LVM_GETCOLUMNWIDTH, nColumn, 0, width); }, s.dwTimeoutMs))
+            return "the list did not tell a column's width";
+        widths.push_back(json::Number(static_cast<long>(width)));
+    }
+    json::PrintLine(json::Array({json::String(L"columns"), json::Array(widths)}));
+    return std::string();
+}
+
+std::string Menu(Session& s, const std::wstring&)
+{
+    CHookChannel channel(s.hDialog);
+    if (!channel.IsOpen())
+        return "the system menu cannot be read from here";
+    Records items;
+    if (!WaitFor([&] { return channel.TryAsk(s.hDialog, HOOK_MENU_REQUEST, HOOK_MENU_CELLS, items); },
+                 s.dwTimeoutMs))
+        return "the system menu could not be read";
+    json::PrintLine(json::Array({json::String(L"menu"), RecordsJson(items)}));
     return std::string();
 }
 
@@ -332,7 +371,7 @@ const StepEntry kSteps[] = {
     {L"click", Click, true},      {L"waitrows", WaitRows, true}, {L"rows", ReadRows, true},  {L"labels", Labels, true},
     {L"texts", Texts, true},      {L"box", Box, true},           {L"lonebox", LoneBox, false}, {L"ok", Ok, false},
     {L"nobox", NoBox, true},      {L"info", Info, true},         {L"rect", Rect, true},      {L"pid", Pid, true},
-    {L"close", Close, true},      {L"gone", Gone, false},
+    {L"close", Close, true},      {L"gone", Gone, false},        {L"columns", Columns, true}, {L"menu", Menu, true},
 };
 
 std::string RunStep(Session& s, const std::wstring& arg)
