@@ -3,34 +3,89 @@
 #include "common/BatchLine.h"
 #include "platform/ByteString.h"
 
-// The file work of one batch step, without a window: each part takes what it
-// needs and tells what happened; the dialog decides what to show. The batch
-// list is read and written under the folder's lock, which is never held
-// while the tool runs or a message is shown.
+#include <functional>
+#include <vector>
 
-enum class TakeResult { request, empty, locked, unreadable };
+// One step of a batch, without a window: it takes the first request off the
+// batch list, writes it into vando.ini, starts the tool and takes the request
+// off the list. It tells what happened and what to show; the dialog shows it
+// and decides nothing. The batch list is read and written under the folder's
+// lock, which is never held while the tool runs.
 
-// The first request of the list, read under the lock. A list that cannot be
-// read is not taken for an empty one: the batch would end as if it were
-// done, with its requests still queued.
-TakeResult TakeFirstRequest(const CString& strFolder, unsigned nLockTimeoutMs, CString& strRequest);
-
-// vando.ini with a request's values stored in, as it is to be written.
-struct SettingsForRequest {
-    CString strText;
-    RequestFields fields;
-    // False when vando.ini is there but cannot be read, or is saved as
-    // Unicode: it must then not be written over, and the text holds only
-    // the request's six settings.
-    bool bWritable;
+// The tool's start as the step asks for it.
+struct ToolStart {
+    CString strProgram;
+    CString strArguments;
+    // The batch line of the request being built, as the list holds it.
+    CString strRequest;
 };
-SettingsForRequest StoreRequestInSettings(const CString& strSettingsPath, CString& strLine);
+// Starts the tool and waits for it: false when it could not be started,
+// otherwise nStatus is its exit status.
+using ToolStarter = std::function<bool(const ToolStart& start, int& nStatus)>;
+// The platform's way: through the command interpreter.
+bool StartToolProgram(const ToolStart& start, int& nStatus);
 
-enum class WriteBackResult { done, failedNotKept, listNotUpdated };
+// How a step ended.
+enum class StepOutcome {
+    // Nothing ran.
+    listEmpty,
+    listLocked,
+    listUnreadable,
+    // The request got a row, but the tool did not run.
+    settingsNotWritten,
+    toolNotStarted,
+    // The tool ran.
+    ran,
+    failedNotKept,
+    listNotUpdated,
+};
 
-// Takes the request that ran off the list as it is now, so that requests
-// recorded during the run are kept; nWaiting is then what is left. A failed
-// request is first added to the record of failed ones: until that is safe on
-// disk, it stays in the list.
-WriteBackResult WriteBackList(const CString& strFolder, const CString& strRequest, bool bFailed,
-                              unsigned nLockTimeoutMs, int& nWaiting);
+// What becomes of the batch after the step.
+enum class AfterStep {
+    goOn,
+    // The list is empty: the batch has ended as it should.
+    ended,
+    // Stopped early; the runner stays open.
+    stopped,
+    // Stopped early, and the runner closes as "Exit" does.
+    closeRunner,
+};
+
+struct BatchStepResult {
+    StepOutcome outcome = StepOutcome::listEmpty;
+    AfterStep after = AfterStep::ended;
+    // The step got as far as a row: run number nRun, with the request's
+    // fields.
+    bool bHasRow = false;
+    int nRun = 0;
+    RequestFields fields;
+    // The call label's text once the tool is about to start; empty before.
+    CString strCall;
+    bool bToolRan = false;
+    int nStatus = 0;
+    // The row's "Result" column: the exit status, "not started", or empty.
+    CString strResult;
+    // The requests left in the list when the step ended, -1 when it did not
+    // read them.
+    int nWaiting = -1;
+    // Shown one after another once the step has ended, in this order.
+    std::vector<CString> messages;
+};
+
+struct BatchStepInput {
+    CString strFolder;
+    CString strOption;
+    // The number the run gets, should the step get as far as a row.
+    int nRun = 0;
+    ToolStarter startTool = StartToolProgram;
+    // How long the step waits for the batch list while others hold it.
+    unsigned nListLockTimeoutMs = 0;
+    // Shows the step so far: just before the tool starts and once it has
+    // ended, so that the row, the call and the result are on the screen at
+    // once.
+    std::function<void(const BatchStepResult& soFar)> show = [](const BatchStepResult&) {};
+};
+
+// Sets g_strLine while the request is taken apart and g_szResult once the
+// tool has returned.
+BatchStepResult RunBatchStep(const BatchStepInput& input);

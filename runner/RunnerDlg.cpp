@@ -1,7 +1,6 @@
 #include "RunnerDlg.h"
 
 #include "BatchList.h"
-#include "BatchStep.h"
 #include "InfoDlg.h"
 #include "RunColumns.h"
 #include "RunnerGlobals.h"
@@ -10,12 +9,12 @@
 #include "common/ProgramFolder.h"
 #include "platform/DataExchange.h"
 #include "platform/PaintDC.h"
-#include "platform/Process.h"
 #include "platform/Resources.h"
 #include "platform/SystemText.h"
 #include "platform/WinApp.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -32,8 +31,9 @@ int ColumnShowing(RunColumnShows shows)
 
 } // namespace
 
-CRunnerDlg::CRunnerDlg(unsigned nListLockTimeoutMs)
-    : CDialog(IDD_RUNNER), m_hIcon(AfxLoadIcon(IDI_RUNNER)), m_nListLockTimeoutMs(nListLockTimeoutMs)
+CRunnerDlg::CRunnerDlg(unsigned nListLockTimeoutMs, ToolStarter startTool)
+    : CDialog(IDD_RUNNER), m_hIcon(AfxLoadIcon(IDI_RUNNER)), m_nListLockTimeoutMs(nListLockTimeoutMs),
+      m_startTool(std::move(startTool))
 {
 }
 
@@ -132,7 +132,7 @@ bool CRunnerDlg::OnTimer(unsigned nIDEvent)
     // next ticks arrive while the step is still under way.
     if (nIDEvent == ID_RUN_TIMER && g_bRunning && !m_bStepRunning) {
         m_bStepRunning = true;
-        RunBatchStep();
+        StepAndShow();
         m_bStepRunning = false;
         // The timer went on while the tool ran: set afresh, it brings the next
         // step a whole period later, so that the window takes clicks between
@@ -210,127 +210,87 @@ void CRunnerDlg::ShowWaitingInList()
 }
 
 // Takes the first request of the list, writes it into vando.ini, runs the
-// tool with the option text and takes the request off the list.
-void CRunnerDlg::RunBatchStep()
+// tool with the option text and takes the request off the list; shows each
+// part as the step comes to it.
+void CRunnerDlg::StepAndShow()
 {
-    CString strRequest;
-    if (!TakeRequest(strRequest))
-        return;
-    g_strLine = strRequest;
-    const CString strSettingsPath = PathInFolder(g_strDir, kSettingsFile);
-    const SettingsForRequest settings = StoreRequestInSettings(strSettingsPath, g_strLine);
-    const int nRow = AddRow(settings.fields);
-
-    // The tool's other settings would be lost if an unreadable vando.ini
-    // were written over.
-    if (!settings.bWritable || !g_writer.WriteAll(strSettingsPath, settings.strText)) {
-        AbortForSettings(settings.strText, strSettingsPath);
+    BatchStepInput input;
+    input.strFolder = g_strDir;
+    input.strOption = m_strOption;
+    input.nRun = g_nRun;
+    input.nListLockTimeoutMs = m_nListLockTimeoutMs;
+    // While the tool runs the window stays alive, but takes no input.
+    input.startTool = [this](const ToolStart& start, int& nStatus) {
+        EnableInput(false);
+        const bool bStarted = m_startTool(start, nStatus);
+        EnableInput(true);
+        return bStarted;
+    };
+    input.show = [this](const BatchStepResult& soFar) { ShowStep(soFar); };
+    m_nStepRow = -1;
+    const BatchStepResult step = RunBatchStep(input);
+    ShowStep(step);
+    if (step.bHasRow)
         ++g_nRun;
-        return;
-    }
+    m_bSomeRunFailed = m_bSomeRunFailed || (step.bToolRan && step.nStatus != 0);
 
-    m_strCall = PathInFolder(g_strDir, kToolFile) + " " + m_strOption;
-    UpdateData(false);
-    const CString strTool = PathInFolder(g_strDir, kOriginalToolFile);
-    int nStatus = 0;
-    EnableInput(false);
-    const bool bStarted = platform::RunProgram(strTool, m_strOption, nStatus);
-    EnableInput(true);
-    const int nResultColumn = ColumnShowing(RunColumnShows::result);
-    if (!bStarted) {
-        // Nothing was built, so the request stays first in the list.
-        m_listRuns.SetItemText(nRow, nResultColumn, "not started");
-        UpdateWindow();
-        ++g_nRun;
-        StopBatch(CString("The tool ") + strTool + " could not be started! Batch stopped");
-        return;
-    }
-    std::snprintf(g_szResult, sizeof g_szResult, "%d", nStatus);
-    m_strResult = g_szResult;
-    UpdateData(false);
-    m_listRuns.SetItemText(nRow, nResultColumn, m_strResult);
-    UpdateWindow();
-    m_bSomeRunFailed = m_bSomeRunFailed || nStatus != 0;
-
-    int nWaiting = 0;
-    switch (WriteBackList(g_strDir, strRequest, nStatus != 0, m_nListLockTimeoutMs, nWaiting)) {
-    case WriteBackResult::done:
-        ShowWaiting(nWaiting);
+    switch (step.after) {
+    case AfterStep::goOn:
         break;
-    case WriteBackResult::failedNotKept:
-        ++g_nRun;
-        StopBatch(CString("The failed request could not be added to ") + PathInFolder(g_strDir, kFailedListFile) +
-                  "! Batch stopped");
-        return;
-    case WriteBackResult::listNotUpdated:
-        ShowMessage("Batch cant be updated");
-        CloseEarly();
-        break;
-    }
-    ++g_nRun;
-}
-
-// False when there is nothing to run; the batch has then ended or stopped.
-bool CRunnerDlg::TakeRequest(CString& strRequest)
-{
-    switch (TakeFirstRequest(g_strDir, m_nListLockTimeoutMs, strRequest)) {
-    case TakeResult::request:
-        return true;
-    case TakeResult::empty:
+    case AfterStep::ended:
         g_bRunning = false;
-        ShowWaiting(0);
-        return false;
-    case TakeResult::locked:
-        StopBatch("The batch list is locked by another program! Batch stopped");
-        return false;
-    case TakeResult::unreadable:
-        StopBatch("The batch list could not be read! Batch stopped");
-        return false;
+        break;
+    case AfterStep::stopped:
+        g_bRunning = false;
+        m_bStoppedEarly = true;
+        break;
+    case AfterStep::closeRunner:
+        m_bStoppedEarly = true;
+        break;
     }
-    return false;
+    for (const CString& strMessage : step.messages)
+        ShowMessage(strMessage);
+    if (step.after == AfterStep::closeRunner)
+        EndDialog(IDCANCEL);
 }
 
-// The row of the run, on the screen before the tool starts.
-int CRunnerDlg::AddRow(const RequestFields& fields)
+// Shown again as the step goes on, it adds the row once and then only fills
+// in what is new.
+void CRunnerDlg::ShowStep(const BatchStepResult& step)
+{
+    if (step.bHasRow) {
+        if (m_nStepRow < 0)
+            m_nStepRow = AddRow(step);
+        if (!step.strResult.IsEmpty())
+            m_listRuns.SetItemText(m_nStepRow, ColumnShowing(RunColumnShows::result), step.strResult);
+    }
+    if (!step.strCall.IsEmpty())
+        m_strCall = step.strCall;
+    if (step.bToolRan)
+        m_strResult = step.strResult;
+    if (!step.strCall.IsEmpty() || step.bToolRan)
+        UpdateData(false);
+    if (step.nWaiting >= 0)
+        ShowWaiting(step.nWaiting);
+    UpdateWindow();
+}
+
+int CRunnerDlg::AddRow(const BatchStepResult& step)
 {
     char szRun[sizeof g_szResult];
-    std::snprintf(szRun, sizeof szRun, "%d", g_nRun);
-    const int nRow = m_listRuns.InsertItem(g_nRun, szRun);
+    std::snprintf(szRun, sizeof szRun, "%d", step.nRun);
+    const int nRow = m_listRuns.InsertItem(step.nRun, szRun);
     int nCol = 0;
     for (const RunColumn& column : kRunColumns) {
         if (column.shows == RunColumnShows::requestField)
-            m_listRuns.SetItemText(nRow, nCol, platform::ShownText(fields[column.field]));
+            m_listRuns.SetItemText(nRow, nCol, platform::ShownText(step.fields[column.field]));
         ++nCol;
     }
-    UpdateWindow();
     return nRow;
 }
 
-// While the tool runs the window stays alive, but takes no input.
 void CRunnerDlg::EnableInput(bool bEnable)
 {
     for (const int nID : {IDCANCEL, IDC_RUN_BATCH, IDC_OPTION, IDC_REMOVE_TOOL})
         EnableDlgItem(nID, bEnable);
-}
-
-void CRunnerDlg::StopBatch(const CString& strWhy)
-{
-    g_bRunning = false;
-    m_bStoppedEarly = true;
-    ShowMessage(strWhy);
-}
-
-void CRunnerDlg::AbortForSettings(const CString& strSettings, const CString& strSettingsPath)
-{
-    ShowMessage("The vando.ini file could not be written! Procces aborted");
-    ShowMessage(platform::ShownText(strSettings));
-    ShowMessage(strSettingsPath);
-    CloseEarly();
-}
-
-// Closes the dialog as "Exit" does, from inside a step.
-void CRunnerDlg::CloseEarly()
-{
-    m_bStoppedEarly = true;
-    EndDialog(IDCANCEL);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "BatchStep.h"
 #include "Resource.h"
-#include "common/BatchLine.h"
 #include "platform/Dialog.h"
 #include "platform/ListCtrl.h"
 
@@ -21,7 +21,7 @@ public:
         kStoppedEarly = 2,
     };
 
-    explicit CRunnerDlg(unsigned nListLockTimeoutMs = kListLockTimeoutMs);
+    explicit CRunnerDlg(unsigned nListLockTimeoutMs = kListLockTimeoutMs, ToolStarter startTool = StartToolProgram);
 
     // Opens with the option typed, starts the batch at once and closes when
     // the batch ends.
@@ -47,13 +47,10 @@ private:
     void ShowWaitingInList();
 
     // One request of the batch list, on a tick of the timer.
-    void RunBatchStep();
-    bool TakeRequest(CString& strRequest);
-    int AddRow(const RequestFields& fields);
+    void StepAndShow();
+    void ShowStep(const BatchStepResult& step);
+    int AddRow(const BatchStepResult& step);
     void EnableInput(bool bEnable);
-    void StopBatch(const CString& strWhy);
-    void AbortForSettings(const CString& strSettings, const CString& strSettingsPath);
-    void CloseEarly();
 
     CListCtrl m_listRuns;
     CString m_strOption;
@@ -61,6 +58,9 @@ private:
     CString m_strCall;
     HICON m_hIcon;
     const unsigned m_nListLockTimeoutMs;
+    const ToolStarter m_startTool;
+    // The row of the step under way, once it has one.
+    int m_nStepRow = -1;
     // True for the whole step: a message box or the wait for the tool runs a
     // message loop, in which ticks and clicks arrive.
     bool m_bStepRunning = false;

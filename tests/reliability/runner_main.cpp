@@ -13,6 +13,7 @@
 // Exit status 0 when the batch ended, 2 when the dialog closed itself, 4
 // when it showed a message without closing (the message boxes it showed go
 // to standard error).
+#include "common/BatchLine.h"
 #include "platform/FileSystem.h"
 #include "platform/WinApp.h"
 #include "platform/headless/Headless.h"
@@ -29,18 +30,20 @@ namespace {
 
 CWinApp theApp;
 
-// The recorder's argument is what follows field 6; the step leaves exactly
-// "field 6;argument" in g_strLine.
-std::string RequestArgument()
+// The recorder's argument: what follows field 6 of the request's line.
+std::string RequestArgument(const CString& strRequest)
 {
-    const std::string& line = g_strLine.Str();
-    const size_t sep = line.find(';');
-    return sep == std::string::npos ? std::string() : line.substr(sep + 1);
+    CString strLine = strRequest;
+    CString strSettings;
+    StoreBatchLine(strLine, strSettings);
+    const std::string& rest = strLine.Str();
+    const size_t sep = rest.find(';');
+    return sep == std::string::npos ? std::string() : rest.substr(sep + 1);
 }
 
-void NoteLaunch(const char* pszLog)
+void NoteLaunch(const char* pszLog, const std::string& argument)
 {
-    const std::string entry = RequestArgument() + "\n";
+    const std::string entry = argument + "\n";
     const int fd = ::open(pszLog, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0 || ::write(fd, entry.data(), entry.size()) != static_cast<ssize_t>(entry.size())) {
         std::perror(pszLog);
@@ -80,12 +83,17 @@ int main(int argc, char* argv[])
     const char* const pszLog = argv[3];
     const char* const pszStop = argc == 5 ? argv[4] : nullptr;
     headless::SetProgramPath(CString(argv[1]) + "/vando_batchrunner");
-    headless::SetProgramHandler([pszLog](const headless::ProgramRun& run) {
-        NoteLaunch(pszLog);
+    // The step names the request it starts the tool for; the launch is noted
+    // only once the tool is really started.
+    std::string argument;
+    headless::SetProgramHandler([pszLog, &argument](const headless::ProgramRun& run) {
+        NoteLaunch(pszLog, argument);
         return RunTool(run);
     });
-
-    CRunnerDlg dlg;
+    CRunnerDlg dlg(CRunnerDlg::kListLockTimeoutMs, [&argument](const ToolStart& start, int& nStatus) {
+        argument = RequestArgument(start.strRequest);
+        return StartToolProgram(start, nStatus);
+    });
     headless::Open(dlg);
     headless::Type(dlg, IDC_OPTION, argv[2]);
     const auto stopped = [pszStop] { return pszStop && platform::PathExists(pszStop); };

@@ -2,19 +2,259 @@
 #include "CaseName.h"
 #include "RunnerFixture.h"
 #include "common/FileNames.h"
+#include "platform/FileSystem.h"
 #include "platform/FolderLock.h"
 #include "platform/WinApp.h"
 #include "recorder/Recorder.h"
+#include "runner/BatchStep.h"
 
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
 
 using std::string;
+
+// The step as a unit: what it does to the folder and what it tells.
+
+// Something done to the tool's folder: before the step, or while the tool
+// runs (with a lock that stands for another program's).
+struct Spoil {
+    const char* name;
+    std::function<void(const TempFolder&, CFolderLock&)> before;
+    std::function<void(const TempFolder&, CFolderLock&)> duringRun;
+};
+
+void PrintTo(const Spoil& spoil, std::ostream* os)
+{
+    *os << spoil.name;
+}
+
+const auto kNothing = [](const TempFolder&, CFolderLock&) {};
+const auto kLockList = [](const TempFolder& folder, CFolderLock& lock) {
+    ASSERT_TRUE(lock.Lock(folder.Dir(), kBatchListLock, 0));
+};
+// Run while the tool runs: the list as the step found it, locked or
+// unwritable from then on.
+const auto kLockListAfterTheRun = [](const TempFolder& folder, CFolderLock& lock) {
+    ASSERT_TRUE(lock.Lock(folder.Dir(), kBatchListLock, 0));
+    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB + "\r\n");
+};
+const auto kBlockListWrites = [](const TempFolder& folder, CFolderLock&) {
+    folder.BlockWrites("vandobatch.txt");
+    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB + "\r\n");
+};
+const auto kUnreadable = [](const char* pszName) {
+    return [pszName](const TempFolder& folder, CFolderLock&) { folder.MakeUnreadable(pszName); };
+};
+const auto kBlockWrites = [](const char* pszName) {
+    return [pszName](const TempFolder& folder, CFolderLock&) { folder.BlockWrites(pszName); };
+};
+
+// A text as a message box shows it: one line feed per line end.
+string Shown(string text)
+{
+    for (size_t pos; (pos = text.find("\r\n")) != string::npos;)
+        text.erase(pos, 1);
+    return text;
+}
+
+const string kTwoRequests = kRequestA + "\r\n" + kRequestB;
+
+struct StepCase {
+    Spoil spoil;
+    string list;
+    // What the tool does: whether it starts, and its status.
+    bool bStarts;
+    int nStatus;
+
+    StepOutcome outcome;
+    AfterStep after;
+    bool bHasRow;
+    string result;
+    int nWaiting;
+    // "<dir>" stands for the tool's folder.
+    std::vector<string> messages;
+    int nStarts;
+    // The list afterwards; none where it was left unreadable.
+    std::optional<string> listAfter;
+    string iniAfter;
+    string failedAfter;
+};
+
+void PrintTo(const StepCase& c, std::ostream* os)
+{
+    *os << c.spoil.name;
+}
+
+class Step : public testing::TestWithParam<StepCase> {
+protected:
+    void SetUp() override
+    {
+        headless::Reset();
+        g_strLine.Empty();
+        std::fill(std::begin(g_szResult), std::end(g_szResult), '\0');
+    }
+    void TearDown() override { headless::Reset(); }
+
+    string InFolder(string text) const
+    {
+        const string marker = "<dir>";
+        for (size_t pos; (pos = text.find(marker)) != string::npos;)
+            text.replace(pos, marker.size(), folder.Dir().Str());
+        return text;
+    }
+
+    TempFolder folder;
+};
+
+TEST_P(Step, TellsWhatHappenedAndWhatToShow)
+{
+    const StepCase& c = GetParam();
+    folder.Write("vando.ini", kIni);
+    if (!c.list.empty())
+        folder.Write("vandobatch.txt", c.list);
+    CFolderLock otherProgramsLock;
+    c.spoil.before(folder, otherProgramsLock);
+
+    int nStarts = 0;
+    BatchStepInput input;
+    input.strFolder = folder.Dir();
+    input.strOption = "-cj";
+    input.nRun = 4;
+    input.nListLockTimeoutMs = kTestLockTimeoutMs;
+    input.startTool = [&](const ToolStart&, int& nStatus) {
+        ++nStarts;
+        c.spoil.duringRun(folder, otherProgramsLock);
+        nStatus = c.nStatus;
+        return c.bStarts;
+    };
+    const BatchStepResult step = RunBatchStep(input);
+
+    EXPECT_EQ(step.outcome, c.outcome);
+    EXPECT_EQ(step.after, c.after);
+    EXPECT_EQ(step.bHasRow, c.bHasRow);
+    EXPECT_EQ(step.nRun, 4);
+    if (c.bHasRow) {
+        EXPECT_EQ(step.fields, (RequestFields{"A", "1", "2", "3", "4", "5"}));
+    }
+    EXPECT_EQ(step.strResult, c.result);
+    EXPECT_EQ(step.nWaiting, c.nWaiting);
+    std::vector<string> messages;
+    for (const CString& strMessage : step.messages)
+        messages.push_back(strMessage.Str());
+    std::vector<string> expectedMessages;
+    for (const string& message : c.messages)
+        expectedMessages.push_back(InFolder(message));
+    EXPECT_EQ(messages, expectedMessages);
+    EXPECT_EQ(nStarts, c.nStarts);
+    EXPECT_EQ(step.bToolRan, c.nStarts > 0 && c.bStarts);
+
+    if (c.listAfter) {
+        EXPECT_EQ(folder.Read("vandobatch.txt"), *c.listAfter);
+    } else {
+        EXPECT_TRUE(folder.IsUnreadable("vandobatch.txt")) << "never written over";
+    }
+    // An unreadable file must stay so; its bytes cannot be compared.
+    if (!folder.IsUnreadable("vando.ini")) {
+        EXPECT_EQ(folder.Read("vando.ini"), c.iniAfter);
+    }
+    if (!folder.IsUnreadable("vandobatch_failed.txt")) {
+        EXPECT_EQ(folder.Read("vandobatch_failed.txt"), c.failedAfter);
+    }
+}
+
+// What is meant for a vando.ini that cannot be read: the request alone.
+const string kOnlyTheRequestsSettings =
+    "scenery_name=A\nzoom_level=1\nplane_long=2\nplane_lat=3\nhi_res_textures_threshold_radius_m=4\n"
+    "low_res_textures_threshold_radius_m=5\n";
+const string kSettingsPath = "<dir>" + string(1, platform::kPathSeparator) + "vando.ini";
+
+INSTANTIATE_TEST_SUITE_P(Cases, Step, testing::Values(
+    StepCase{{"ToolRuns", kNothing, kNothing}, kTwoRequests, true, 0,
+             StepOutcome::ran, AfterStep::goOn, true, "0", 1, {}, 1, kRequestB + "\r\n", kIniWithA, ""},
+    StepCase{{"ToolFails", kNothing, kNothing}, kTwoRequests, true, -3,
+             StepOutcome::ran, AfterStep::goOn, true, "-3", 1, {}, 1, kRequestB + "\r\n", kIniWithA, kRequestA + "\r\n"},
+    StepCase{{"RestTooShortForARequest", kNothing, kNothing}, kRequestA + "\r\nxy", true, 0,
+             StepOutcome::ran, AfterStep::goOn, true, "0", 0, {}, 1, "", kIniWithA, ""},
+    StepCase{{"ListEmpty", kNothing, kNothing}, "", true, 0,
+             StepOutcome::listEmpty, AfterStep::ended, false, "", 0, {}, 0, "", kIni, ""},
+    StepCase{{"ListLocked", kLockList, kNothing}, kTwoRequests, true, 0,
+             StepOutcome::listLocked, AfterStep::stopped, false, "", -1,
+             {"The batch list is locked by another program! Batch stopped"}, 0, kTwoRequests, kIni, ""},
+    StepCase{{"ListUnreadable", kUnreadable("vandobatch.txt"), kNothing}, kTwoRequests, true, 0,
+             StepOutcome::listUnreadable, AfterStep::stopped, false, "", -1,
+             {"The batch list could not be read! Batch stopped"}, 0, std::nullopt, kIni, ""},
+    StepCase{{"SettingsUnwritable", kBlockWrites("vando.ini"), kNothing}, kTwoRequests, true, 0,
+             StepOutcome::settingsNotWritten, AfterStep::closeRunner, true, "", -1,
+             {kSettingsFailed, Shown(kIniWithA), kSettingsPath}, 0, kTwoRequests, kIni, ""},
+    StepCase{{"SettingsUnreadable", kUnreadable("vando.ini"), kNothing}, kTwoRequests, true, 0,
+             StepOutcome::settingsNotWritten, AfterStep::closeRunner, true, "", -1,
+             {kSettingsFailed, kOnlyTheRequestsSettings, kSettingsPath}, 0, kTwoRequests, kIni, ""},
+    StepCase{{"ToolNotStarted", kNothing, kNothing}, kTwoRequests, false, 0,
+             StepOutcome::toolNotStarted, AfterStep::stopped, true, "not started", -1,
+             {"The tool <dir>" + string(1, platform::kPathSeparator) + "vando_original.exe could not be started! Batch stopped"},
+             1, kTwoRequests, kIniWithA, ""},
+    StepCase{{"FailedRecordUnwritable", kUnreadable("vandobatch_failed.txt"), kNothing}, kTwoRequests, true, 4,
+             StepOutcome::failedNotKept, AfterStep::stopped, true, "4", -1,
+             {"The failed request could not be added to <dir>" + string(1, platform::kPathSeparator) +
+              "vandobatch_failed.txt! Batch stopped"}, 1, kTwoRequests, kIniWithA, ""},
+    StepCase{{"ListLockedAfterTheRun", kNothing, kLockListAfterTheRun}, kTwoRequests, true, 0,
+             StepOutcome::listNotUpdated, AfterStep::closeRunner, true, "0", -1, {kListFailed}, 1,
+             kTwoRequests + "\r\n", kIniWithA, ""},
+    StepCase{{"ListUnwritableAfterTheRun", kNothing, kBlockListWrites}, kTwoRequests, true, 0,
+             StepOutcome::listNotUpdated, AfterStep::closeRunner, true, "0", -1, {kListFailed}, 1,
+             kTwoRequests + "\r\n", kIniWithA, ""},
+    StepCase{{"ListUnreadableAfterTheRun", kNothing, kUnreadable("vandobatch.txt")}, kTwoRequests, true, 0,
+             StepOutcome::listNotUpdated, AfterStep::closeRunner, true, "0", -1, {kListFailed}, 1,
+             std::nullopt, kIniWithA, ""}
+), [](const testing::TestParamInfo<StepCase>& info) { return string(info.param.spoil.name); });
+
+// The tool gets the real tool's path, the option and the request it builds;
+// the row and the call are shown before it starts, its status once it ends.
+TEST_F(Step, StartsTheToolWithTheOptionAndShowsEachPartAsItComes)
+{
+    folder.Write("vando.ini", kIni);
+    folder.Write("vandobatch.txt", kTwoRequests);
+    std::vector<ToolStart> starts;
+    std::vector<BatchStepResult> shown;
+    std::vector<size_t> shownBeforeEachStart;
+    BatchStepInput input;
+    input.strFolder = folder.Dir();
+    input.strOption = "-ft -x";
+    input.nRun = 0;
+    input.nListLockTimeoutMs = kTestLockTimeoutMs;
+    input.startTool = [&](const ToolStart& start, int& nStatus) {
+        starts.push_back(start);
+        shownBeforeEachStart.push_back(shown.size());
+        EXPECT_EQ(folder.Read("vando.ini"), kIniWithA) << "written before the tool starts";
+        nStatus = -2147483647 - 1;
+        return true;
+    };
+    input.show = [&](const BatchStepResult& soFar) { shown.push_back(soFar); };
+    const BatchStepResult step = RunBatchStep(input);
+
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].strProgram, folder.Path("vando_original.exe"));
+    EXPECT_EQ(starts[0].strArguments, "-ft -x");
+    EXPECT_EQ(starts[0].strRequest, kRequestA);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shownBeforeEachStart, std::vector<size_t>{1});
+    EXPECT_TRUE(shown[0].bHasRow);
+    EXPECT_EQ(shown[0].strCall, folder.Path("vando.exe") + " -ft -x");
+    EXPECT_EQ(shown[0].strResult, "");
+    EXPECT_EQ(shown[1].strResult, "-2147483648");
+    EXPECT_EQ(shown[1].nWaiting, -1) << "the list is not read yet";
+    EXPECT_EQ(step.strResult, "-2147483648");
+    EXPECT_STREQ(g_szResult, "-2147483648");
+    EXPECT_EQ(step.nWaiting, 1);
+}
+
+// The step in the dialog: what the dialog shows of it.
 
 TEST_F(Runner, StepWritesTheSettingsRunsTheToolAndShortensTheList)
 {
@@ -191,26 +431,16 @@ TEST_F(Runner, ToolInAFolderWithSpecialCharactersRunsWhole)
     EXPECT_EQ(Text(IDC_CALL), dir + "/vando.exe -ft -x");
 }
 
-// Something done to the folder before the batch starts.
-struct FolderChange {
-    const char* name;
-    std::function<void(const TempFolder&)> apply;
-};
-
-void PrintTo(const FolderChange& change, std::ostream* os)
-{
-    *os << change.name;
-}
-
 // Each change takes the tool away from the folder.
-class RunnerToolGone : public Runner, public testing::WithParamInterface<FolderChange> {};
+class RunnerToolGone : public Runner, public testing::WithParamInterface<Spoil> {};
 
 TEST_P(RunnerToolGone, StopsTheBatchAndKeepsTheRequestFirst)
 {
     folder.Write("vando.ini", kIni);
     const string list = kRequestA + "\r\n" + kRequestB;
     folder.Write("vandobatch.txt", list);
-    GetParam().apply(folder);
+    CFolderLock unused;
+    GetParam().before(folder, unused);
     StartBatch(dlg, "-ft");
     Tick();
 
@@ -233,28 +463,19 @@ TEST_P(RunnerToolGone, StopsTheBatchAndKeepsTheRequestFirst)
     EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestB + "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, RunnerToolGone, testing::Values(
-    FolderChange{"Missing", [](const TempFolder& folder) { std::filesystem::remove(folder.Path("vando_original.exe").Str()); }},
-    FolderChange{"FolderInItsPlace", [](const TempFolder& folder) {
-        std::filesystem::remove(folder.Path("vando_original.exe").Str());
-        std::filesystem::create_directory(folder.Path("vando_original.exe").Str());
-    }}
-), CaseName());
-
-struct StopCause {
-    const char* name;
-    // Spoils the folder before the batch; duringRun, when set, while the tool
-    // runs.
-    std::function<void(const TempFolder&)> before;
-    std::function<void(const TempFolder&)> duringRun;
+const auto kRemoveTool = [](const TempFolder& folder, CFolderLock&) {
+    std::filesystem::remove(folder.Path("vando_original.exe").Str());
 };
 
-void PrintTo(const StopCause& cause, std::ostream* os)
-{
-    *os << cause.name;
-}
+INSTANTIATE_TEST_SUITE_P(Ways, RunnerToolGone, testing::Values(
+    Spoil{"Missing", kRemoveTool, kNothing},
+    Spoil{"FolderInItsPlace", [](const TempFolder& folder, CFolderLock& lock) {
+        kRemoveTool(folder, lock);
+        std::filesystem::create_directory(folder.Path("vando_original.exe").Str());
+    }, kNothing}
+), CaseName());
 
-class RunnerMessageShown : public Runner, public testing::WithParamInterface<StopCause> {};
+class RunnerMessageShown : public Runner, public testing::WithParamInterface<Spoil> {};
 
 // A message box may stay open for hours while nobody is at the screen;
 // recorders started meanwhile must still get at the list.
@@ -262,9 +483,9 @@ TEST_P(RunnerMessageShown, LeavesTheListFreeForRecorders)
 {
     folder.Write("vando.ini", kIni);
     folder.Write("vandobatch.txt", kRequestA);
-    GetParam().before(folder);
-    if (GetParam().duringRun)
-        duringRun = [&] { GetParam().duringRun(folder); };
+    CFolderLock unused;
+    GetParam().before(folder, unused);
+    duringRun = [&] { GetParam().duringRun(folder, unused); };
     std::vector<bool> lockFree;
     headless::SetMessageBoxHandler([&](const headless::MessageBoxShown&) {
         CFolderLock recordersLock;
@@ -277,21 +498,20 @@ TEST_P(RunnerMessageShown, LeavesTheListFreeForRecorders)
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, RunnerMessageShown, testing::Values(
-    StopCause{"ListUnreadable", [](const TempFolder& folder) { folder.MakeUnreadable("vandobatch.txt"); }, nullptr},
-    StopCause{"ToolMissing", [](const TempFolder& folder) { std::filesystem::remove(folder.Path("vando_original.exe").Str()); }, nullptr},
-    StopCause{"SettingsUnreadable", [](const TempFolder& folder) { folder.MakeUnreadable("vando.ini"); }, nullptr},
-    StopCause{"ListUnwritableAfterTheRun", [](const TempFolder&) {}, [](const TempFolder& folder) {
-        folder.MakeUnreadable("vandobatch.txt");
-    }}
+    Spoil{"ListUnreadable", kUnreadable("vandobatch.txt"), kNothing},
+    Spoil{"ToolMissing", kRemoveTool, kNothing},
+    Spoil{"SettingsUnreadable", kUnreadable("vando.ini"), kNothing},
+    Spoil{"ListUnwritableAfterTheRun", kNothing, kUnreadable("vandobatch.txt")}
 ), CaseName());
 
 // Each change makes vando.ini unusable.
-class RunnerSettingsFailure : public Runner, public testing::WithParamInterface<FolderChange> {};
+class RunnerSettingsFailure : public Runner, public testing::WithParamInterface<Spoil> {};
 
 TEST_P(RunnerSettingsFailure, TellsThreeTimesAndEndsWithTheRequestStillFirst)
 {
     folder.Write("vando.ini", kIni);
-    GetParam().apply(folder);
+    CFolderLock unused;
+    GetParam().before(folder, unused);
     const string settings = folder.Read("vando.ini");
     const string list = kRequestA + "\r\n" + kRequestB;
     folder.Write("vandobatch.txt", list);
@@ -314,14 +534,11 @@ TEST_P(RunnerSettingsFailure, TellsThreeTimesAndEndsWithTheRequestStillFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, RunnerSettingsFailure, testing::Values(
-    FolderChange{"Unwritable", [](const TempFolder& folder) {
-        // The writer's temporary file beside vando.ini cannot be made.
-        folder.BlockWrites("vando.ini");
-    }},
-    FolderChange{"Unreadable", [](const TempFolder& folder) { folder.MakeUnreadable("vando.ini"); }},
-    FolderChange{"SavedAsUnicode", [](const TempFolder& folder) {
+    Spoil{"Unwritable", kBlockWrites("vando.ini"), kNothing},
+    Spoil{"Unreadable", kUnreadable("vando.ini"), kNothing},
+    Spoil{"SavedAsUnicode", [](const TempFolder& folder, CFolderLock&) {
         folder.Write("vando.ini", string("\xFF\xFEs\0c\0=\0N\0\r\0\n\0", 14));
-    }}
+    }, kNothing}
 ), CaseName());
 
 TEST_F(Runner, UnwritableSettingsShowTheTextThatWasMeantForThem)
@@ -332,10 +549,7 @@ TEST_F(Runner, UnwritableSettingsShowTheTextThatWasMeantForThem)
     StartBatch(dlg, "-ft");
     Tick();
     ASSERT_EQ(MessageTexts().size(), 3u);
-    string expected = kIniWithA;
-    for (size_t pos; (pos = expected.find("\r\n")) != string::npos;)
-        expected.erase(pos, 1);
-    EXPECT_EQ(MessageTexts()[1], expected);
+    EXPECT_EQ(MessageTexts()[1], Shown(kIniWithA));
     EXPECT_EQ(folder.Read("vando.ini"), kIni);
 }
 
@@ -348,19 +562,7 @@ TEST_F(Runner, UnreadableSettingsAreNeverOverwritten)
     EXPECT_TRUE(folder.IsUnreadable("vando.ini"));
 }
 
-struct ListFailure {
-    const char* name;
-    // Runs while the tool runs and spoils the write-back.
-    std::function<void(const TempFolder&, CFolderLock&)> spoil;
-    bool bRequestStaysFirst;
-};
-
-void PrintTo(const ListFailure& failure, std::ostream* os)
-{
-    *os << failure.name;
-}
-
-class RunnerListFailure : public Runner, public testing::WithParamInterface<ListFailure> {};
+class RunnerListFailure : public Runner, public testing::WithParamInterface<Spoil> {};
 
 TEST_P(RunnerListFailure, TellsAndEndsAfterTheRun)
 {
@@ -368,7 +570,7 @@ TEST_P(RunnerListFailure, TellsAndEndsAfterTheRun)
     const string list = kRequestA + "\r\n" + kRequestB;
     folder.Write("vandobatch.txt", list);
     CFolderLock otherProgramsLock;
-    duringRun = [&] { GetParam().spoil(folder, otherProgramsLock); };
+    duringRun = [&] { GetParam().duringRun(folder, otherProgramsLock); };
     exitStatus = 3;
     StartBatch(dlg, "-ft");
     Tick();
@@ -379,24 +581,12 @@ TEST_P(RunnerListFailure, TellsAndEndsAfterTheRun)
     EXPECT_TRUE(headless::IsEnded(dlg));
     EXPECT_EQ(headless::EndResult(dlg), IDCANCEL);
     EXPECT_EQ(g_nRun, 1);
-    if (GetParam().bRequestStaysFirst)
-        EXPECT_EQ(folder.Read("vandobatch.txt"), list + "\r\n");
-    else
-        EXPECT_TRUE(folder.IsUnreadable("vandobatch.txt")) << "never written over";
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, RunnerListFailure, testing::Values(
-    ListFailure{"Unwritable", [](const TempFolder& folder, CFolderLock&) {
-        folder.BlockWrites("vandobatch.txt");
-        folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB + "\r\n");
-    }, true},
-    ListFailure{"LockedByAnotherProgram", [](const TempFolder& folder, CFolderLock& lock) {
-        ASSERT_TRUE(lock.Lock(folder.Dir(), kBatchListLock, 0));
-        folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB + "\r\n");
-    }, true},
-    ListFailure{"UnreadableAfterTheRun", [](const TempFolder& folder, CFolderLock&) {
-        folder.MakeUnreadable("vandobatch.txt");
-    }, false}
+    Spoil{"Unwritable", kNothing, kBlockListWrites},
+    Spoil{"LockedByAnotherProgram", kNothing, kLockListAfterTheRun},
+    Spoil{"UnreadableAfterTheRun", kNothing, kUnreadable("vandobatch.txt")}
 ), CaseName());
 
 TEST_F(Runner, ListLockedBeforeTheStepStopsTheBatch)
