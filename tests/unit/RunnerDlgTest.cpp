@@ -116,8 +116,7 @@ TEST_F(Runner, WaitingCountOfAListFoundEmptyIsNone)
     folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
     headless::Open(dlg);
     EXPECT_EQ(Text(IDC_WAITING), "Waiting: 2");
-    // Worked off meanwhile by hand, or by a runner of another name for the
-    // folder.
+    // Emptied by hand meanwhile.
     folder.Write("vandobatch.txt", "");
     headless::Click(dlg, IDC_RUN_BATCH);
     Tick();

@@ -75,8 +75,6 @@ static BOOL CALLBACK AddTextSize(HWND hControl, LPARAM lParam)
     return TRUE;
 }
 
-/* The menu is an object of the runner's process, which Wine does not show to
- * others. */
 static void AddSystemMenuItems(HWND hDialog, Reply* pReply)
 {
     const HMENU hMenu = GetSystemMenu(hDialog, FALSE);

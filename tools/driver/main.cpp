@@ -172,17 +172,23 @@ std::string WaitRows(Session& s, const std::wstring& value)
     return bDone ? std::string() : "the rows did not come";
 }
 
+// Asks the hook library inside the runner's process about one of its
+// windows and prints the answer as [kind, [[cell, ...], ...]].
+std::string AskAndPrint(Session& s, HWND hWnd, const wchar_t* pszRequest, size_t nCells, const wchar_t* pszKind)
+{
+    CHookChannel channel(hWnd);
+    if (!channel.IsOpen())
+        return "the runner's window cannot be asked from here";
+    Records records;
+    if (!WaitFor([&] { return channel.TryAsk(hWnd, pszRequest, nCells, records); }, s.dwTimeoutMs))
+        return "the runner's window did not answer";
+    json::PrintLine(json::Array({json::String(pszKind), RecordsJson(records)}));
+    return std::string();
+}
+
 std::string ReadRows(Session& s, const std::wstring&)
 {
-    const HWND hList = ::GetDlgItem(s.hDialog, IDC_RUN_LIST);
-    CHookChannel channel(hList);
-    if (!channel.IsOpen())
-        return "the list cannot be read from here";
-    Records rows;
-    if (!WaitFor([&] { return channel.TryAsk(hList, HOOK_ROWS_REQUEST, HOOK_ROW_CELLS, rows); }, s.dwTimeoutMs))
-        return "the list could not be read";
-    json::PrintLine(json::Array({json::String(L"rows"), RecordsJson(rows)}));
-    return std::string();
+    return AskAndPrint(s, ::GetDlgItem(s.hDialog, IDC_RUN_LIST), HOOK_ROWS_REQUEST, HOOK_ROW_CELLS, L"rows");
 }
 
 // The widths are no pointers, so the list gives them to another process.
@@ -206,30 +212,15 @@ std::string Columns(Session& s, const std::wstring&)
     return std::string();
 }
 
+// A menu is an object of its own process, which Wine shows to no other.
 std::string Menu(Session& s, const std::wstring&)
 {
-    CHookChannel channel(s.hDialog);
-    if (!channel.IsOpen())
-        return "the system menu cannot be read from here";
-    Records items;
-    if (!WaitFor([&] { return channel.TryAsk(s.hDialog, HOOK_MENU_REQUEST, HOOK_MENU_CELLS, items); },
-                 s.dwTimeoutMs))
-        return "the system menu could not be read";
-    json::PrintLine(json::Array({json::String(L"menu"), RecordsJson(items)}));
-    return std::string();
+    return AskAndPrint(s, s.hDialog, HOOK_MENU_REQUEST, HOOK_MENU_CELLS, L"menu");
 }
 
 std::string Texts(Session& s, const std::wstring&)
 {
-    CHookChannel channel(s.hDialog);
-    if (!channel.IsOpen())
-        return "the dialog cannot be measured from here";
-    Records texts;
-    if (!WaitFor([&] { return channel.TryAsk(s.hDialog, HOOK_TEXTS_REQUEST, HOOK_TEXT_CELLS, texts); },
-                 s.dwTimeoutMs))
-        return "the texts could not be measured";
-    json::PrintLine(json::Array({json::String(L"texts"), RecordsJson(texts)}));
-    return std::string();
+    return AskAndPrint(s, s.hDialog, HOOK_TEXTS_REQUEST, HOOK_TEXT_CELLS, L"texts");
 }
 
 std::string Labels(Session& s, const std::wstring&)
