@@ -113,6 +113,16 @@ bool CTextWriter::WriteAll(const CString& strPath, const CString& strText) const
     return ReplaceFile(strPath, [&](CStdioFile& file) { return file.WriteString(strText); });
 }
 
+bool CTextWriter::AppendLineInPlace(const CString& strPath, const CString& strLine) const
+{
+    CStdioFile file;
+    bool bAtLineStart = false;
+    if (!file.Open(strPath, CStdioFile::modeAppend) || !file.AtLineStart(bAtLineStart))
+        return false;
+    const CString strText = (bAtLineStart ? CString() : g_strNewline) + strLine + g_strNewline;
+    return file.WriteString(strText) && file.Commit();
+}
+
 bool CTextWriter::AppendLine(const CString& strPath, const CString& strLine) const
 {
     // The file's bytes, with room for a line end and the line, each piece

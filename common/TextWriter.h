@@ -15,4 +15,12 @@ public:
     // writes: the earlier lines tidied and each ended by CR LF, the line
     // without a line end. A missing file is created.
     bool AppendLine(const CString& strPath, const CString& strLine) const;
+    // Adds the line and a CR LF at the file's end, reading only its last
+    // byte, whatever its size, and puts it on the disk before it returns.
+    // What the file held stays byte for byte. A last line that an
+    // interruption left without its line end is ended first, so that the new
+    // line never joins onto it; an interrupted append leaves at worst such a
+    // line. A missing file is created. False when it cannot be written or
+    // read, or another program is writing it.
+    bool AppendLineInPlace(const CString& strPath, const CString& strLine) const;
 };

@@ -13,7 +13,9 @@ extern const char kPathSeparator;
 // False when the path is longer than the system's file calls take.
 bool PathFits(const CString& strPath);
 
-enum class RawOpen { read, readExclusive, writeExclusive };
+// append: read and write, created when missing and never truncated; others
+// may read it meanwhile, nobody else may write it. A read-only file fails.
+enum class RawOpen { read, readExclusive, writeExclusive, append };
 enum class OpenStatus { opened, missing, failed };
 
 OpenStatus OpenRawFile(const CString& strPath, RawOpen mode, std::intptr_t& hFile);
@@ -22,6 +24,9 @@ long ReadRawFile(std::intptr_t hFile, char* pBuffer, long nCount);
 bool WriteRawFile(std::intptr_t hFile, const char* pData, long nCount);
 // The file's size in bytes, or -1 when the system cannot tell.
 long long RawFileSize(std::intptr_t hFile);
+// Moves to nOffset bytes from the file's start, where the next read or write
+// begins.
+bool SeekRawFile(std::intptr_t hFile, long long nOffset);
 bool SyncRawFile(std::intptr_t hFile);
 void CloseRawFile(std::intptr_t hFile);
 

@@ -5,7 +5,11 @@
 namespace platform {
 
 // Runs strProgram with strArguments through the platform's command
-// interpreter and waits for it. The program's path is quoted so that the
+// interpreter and waits for it. The program runs in its own folder, whatever
+// the caller's current folder is. It does not outlive the caller: if the
+// caller ends during the run, however it ends, the program and whatever it
+// started end too, and whatever it left running ends with the run. The
+// program's path is quoted so that the
 // interpreter takes it whole, whatever it holds; the arguments go on as they
 // are, and nothing in them can break the quotes around the path. While it
 // waits, the calling thread's window messages are handled, so that its

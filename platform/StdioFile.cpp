@@ -15,6 +15,7 @@ platform::RawOpen RawModeOf(CStdioFile::OpenMode mode)
     case CStdioFile::modeReadShared: return platform::RawOpen::read;
     case CStdioFile::modeReadExclusive: return platform::RawOpen::readExclusive;
     case CStdioFile::modeCreateExclusive: return platform::RawOpen::writeExclusive;
+    case CStdioFile::modeAppend: return platform::RawOpen::append;
     }
     return platform::RawOpen::read;
 }
@@ -27,8 +28,31 @@ bool CStdioFile::Open(const CString& strPath, OpenMode mode)
     m_bError = false;
     const platform::OpenStatus status = platform::OpenRawFile(strPath, RawModeOf(mode), m_hFile);
     m_bMissing = status == platform::OpenStatus::missing;
-    m_bWriting = mode == modeCreateExclusive;
-    return status == platform::OpenStatus::opened;
+    m_bWriting = mode == modeCreateExclusive || mode == modeAppend;
+    if (status != platform::OpenStatus::opened)
+        return false;
+    if (mode == modeAppend) {
+        const long long nSize = platform::RawFileSize(m_hFile);
+        if (nSize < 0 || !platform::SeekRawFile(m_hFile, nSize)) {
+            Close();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CStdioFile::AtLineStart(bool& bAtLineStart)
+{
+    const long long nSize = platform::RawFileSize(m_hFile);
+    if (nSize == 0) {
+        bAtLineStart = true;
+        return true;
+    }
+    char chLast = 0;
+    if (nSize < 0 || !platform::SeekRawFile(m_hFile, nSize - 1) || platform::ReadRawFile(m_hFile, &chLast, 1) != 1)
+        return false;
+    bAtLineStart = chLast == '\n';
+    return true;
 }
 
 bool CStdioFile::Read(CString& strData, int nRoom, const std::function<void(int, int)>& onPiece)

@@ -17,6 +17,7 @@ public:
         modeReadShared,       // others may read, write and delete meanwhile
         modeReadExclusive,    // fails while anyone else has the file open
         modeCreateExclusive,  // create or truncate; nobody else may open it meanwhile
+        modeAppend,           // writes go to the end; created when missing; others may only read meanwhile
     };
 
     CStdioFile() = default;
@@ -42,6 +43,11 @@ public:
     // on a read error, which Failed then tells.
     bool ReadString(CString& strLine);
     bool Failed() const { return m_bError; }
+
+    // In modeAppend, before writing: whether what is written next starts a
+    // line of its own (the file is empty or ends in a line feed). Only the
+    // last byte is read. False when it cannot be read.
+    bool AtLineStart(bool& bAtLineStart);
 
     // The bytes as they are, and text with every line feed written as CR LF.
     bool Write(const CString& strData);

@@ -62,13 +62,8 @@ WriteBackResult WriteBackList(const CString& strFolder, const CString& strReques
     CFolderLock lock;
     if (!lock.Lock(strFolder, kBatchListLock, nLockTimeoutMs))
         return WriteBackResult::listNotUpdated;
-    if (bFailed) {
-        const CString strFailedPath = PathInFolder(strFolder, kFailedListFile);
-        CString strFailed;
-        if (!g_reader.ReadIfPresent(strFailedPath, strFailed) ||
-            !g_writer.WriteAll(strFailedPath, strFailed + strRequest + g_strNewline))
-            return WriteBackResult::failedNotKept;
-    }
+    if (bFailed && !g_writer.AppendLineInPlace(PathInFolder(strFolder, kFailedListFile), strRequest))
+        return WriteBackResult::failedNotKept;
     const CString strListPath = PathInFolder(strFolder, kBatchListFile);
     CString strList;
     if (!g_reader.ReadIfPresent(strListPath, strList))

@@ -8,6 +8,13 @@
  *   <its own command line after its name (on POSIX: its arguments, joined by
  *    spaces)>
  *   <key=value, for each of the six request keys that vando.ini holds>
+ *   cwd=<its current folder>
+ *   pid=<its process id>
+ *   started=<when it started: seconds since 1970 with milliseconds, 123.456>
+ * When it ends of itself, it appends a line to standin_ends.txt in its
+ * folder: pid=<its process id>, a tab, started=<as above>, a tab and
+ * ended=<when it ended, in the same form>. A run that has no such line was
+ * ended from outside (or has not ended yet).
  * The runner takes the request off the list only after the tool has ended,
  * so the list's first line is the request the tool was run for.
  *
@@ -38,6 +45,31 @@ static const char* const g_aszKeys[KEY_COUNT] = {
     "scenery_name=", "zoom_level=", "plane_long=", "plane_lat=",
     "hi_res_textures_threshold_radius_m=", "low_res_textures_threshold_radius_m=",
 };
+
+/* Now, as seconds since 1970 and milliseconds: "123.456". */
+static void Now(char* pszOut, size_t nSize)
+{
+#ifdef _WIN32
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const ULONGLONG nSince1601 = ((ULONGLONG)now.dwHighDateTime << 32 | now.dwLowDateTime) / 10000;
+    const ULONGLONG nMs = nSince1601 - 11644473600000ULL;
+#else
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const unsigned long long nMs = (unsigned long long)now.tv_sec * 1000 + (unsigned long long)now.tv_nsec / 1000000;
+#endif
+    snprintf(pszOut, nSize, "%lu.%03u", (unsigned long)(nMs / 1000), (unsigned)(nMs % 1000));
+}
+
+static unsigned long OwnProcessId(void)
+{
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return (unsigned long)getpid();
+#endif
+}
 
 static void Pause(long ms)
 {
@@ -95,6 +127,15 @@ static size_t OwnArguments(int argc, char* argv[], char* pszOut, size_t nSize)
     const int n = WideCharToMultiByte(CP_ACP, 0, p, -1, pszOut, (int)nSize, NULL, NULL);
     return n > 0 ? (size_t)n - 1 : 0;
 }
+/* The current folder, in the code page like the rest of the record. */
+static size_t CurrentFolder(char* pszOut, size_t nSize)
+{
+    wchar_t szFolder[4096];
+    const DWORD n = GetCurrentDirectoryW(sizeof szFolder / sizeof szFolder[0], szFolder);
+    const int nOut = n > 0 && n < sizeof szFolder / sizeof szFolder[0]
+                         ? WideCharToMultiByte(CP_ACP, 0, szFolder, -1, pszOut, (int)nSize, NULL, NULL) : 0;
+    return nOut > 0 ? (size_t)nOut - 1 : 0;
+}
 #define MODE(m) L##m
 #else
 static char g_szFolder[4096];
@@ -124,6 +165,11 @@ static size_t OwnArguments(int argc, char* argv[], char* pszOut, size_t nSize)
     for (int i = 1; i < argc && n < nSize; ++i)
         n += (size_t)snprintf(pszOut + n, nSize - n, i > 1 ? " %s" : "%s", argv[i]);
     return n < nSize ? n : nSize - 1;
+}
+
+static size_t CurrentFolder(char* pszOut, size_t nSize)
+{
+    return getcwd(pszOut, nSize) ? strlen(pszOut) : 0;
 }
 #define MODE(m) m
 #endif
@@ -225,6 +271,8 @@ static int Exists(const char* pszName)
 
 int main(int argc, char* argv[])
 {
+    char szStarted[32];
+    Now(szStarted, sizeof szStarted);
     if (argc < 1 || !FindFolder(argv))
         return 70;
     int bSettingsOpened, bListOpened;
@@ -269,6 +317,12 @@ int main(int argc, char* argv[])
             nRecord += (size_t)snprintf(record + nRecord, sizeof record - nRecord, "\t%s%.*s", g_aszKeys[i],
                                         (int)nValue, pValue);
     }
+    if (nRecord + 4096 + 64 < sizeof record) {
+        nRecord += (size_t)snprintf(record + nRecord, sizeof record - nRecord, "\tcwd=");
+        nRecord += CurrentFolder(record + nRecord, 4096);
+        nRecord += (size_t)snprintf(record + nRecord, sizeof record - nRecord, "\tpid=%lu\tstarted=%s",
+                                    OwnProcessId(), szStarted);
+    }
     record[nRecord++] = '\n';
     FILE* log = OpenInFolder("standin_runs.txt", MODE("ab"));
     if (!log || fwrite(record, 1, nRecord, log) != nRecord || fclose(log) != 0)
@@ -285,5 +339,11 @@ int main(int argc, char* argv[])
                             ? (int)strtol(szValue, NULL, 10) : 0;
     free(settings.p);
     free(list.p);
+    char szEnded[32];
+    Now(szEnded, sizeof szEnded);
+    FILE* ends = OpenInFolder("standin_ends.txt", MODE("ab"));
+    if (!ends || fprintf(ends, "pid=%lu\tstarted=%s\tended=%s\n", OwnProcessId(), szStarted, szEnded) < 0 ||
+        fclose(ends) != 0)
+        return 71;
     return nStatus;
 }

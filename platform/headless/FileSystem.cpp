@@ -20,14 +20,35 @@ bool PathFits(const CString& strPath)
     return strPath.GetLength() < PATH_MAX;
 }
 
+namespace {
+
+int OpenFlags(RawOpen mode)
+{
+    switch (mode) {
+    case RawOpen::writeExclusive: return O_WRONLY | O_CREAT | O_TRUNC;
+    case RawOpen::append: return O_RDWR | O_CREAT;
+    case RawOpen::read:
+    case RawOpen::readExclusive: break;
+    }
+    return O_RDONLY;
+}
+
+// A file that nobody may write is read-only, as Windows shows it, even for
+// root, for whom only the bits say so.
+bool IsReadOnly(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+}
+
+} // namespace
+
 OpenStatus OpenRawFile(const CString& strPath, RawOpen mode, std::intptr_t& hFile)
 {
-    const int flags = mode == RawOpen::writeExclusive ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
-    const int fd = ::open(strPath.GetString(), flags | O_CLOEXEC, 0644);
+    const int fd = ::open(strPath.GetString(), OpenFlags(mode) | O_CLOEXEC, 0644);
     if (fd < 0)
         return errno == ENOENT ? OpenStatus::missing : OpenStatus::failed;
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (mode == RawOpen::append && IsReadOnly(st))) {
         ::close(fd);
         return OpenStatus::failed;
     }
@@ -39,6 +60,8 @@ long ReadRawFile(std::intptr_t hFile, char* pBuffer, long nCount)
 {
     for (;;) {
         const ssize_t n = ::read(static_cast<int>(hFile), pBuffer, static_cast<size_t>(nCount));
+        if (n > 0)
+            headless::BytesRead() += n;
         if (n >= 0 || errno != EINTR)
             return static_cast<long>(n);
     }
@@ -64,6 +87,11 @@ long long RawFileSize(std::intptr_t hFile)
     return ::fstat(static_cast<int>(hFile), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
+bool SeekRawFile(std::intptr_t hFile, long long nOffset)
+{
+    return ::lseek(static_cast<int>(hFile), static_cast<off_t>(nOffset), SEEK_SET) == static_cast<off_t>(nOffset);
+}
+
 bool SyncRawFile(std::intptr_t hFile)
 {
     headless::NoteFileSync();
@@ -77,10 +105,8 @@ void CloseRawFile(std::intptr_t hFile)
 
 bool ReplaceByFile(const CString& strSource, const CString& strTarget)
 {
-    // A file that nobody may write is read-only, as Windows shows it: it is
-    // left alone, even for root, for whom only the bits say so.
     struct stat st;
-    if (::stat(strTarget.GetString(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
+    if (::stat(strTarget.GetString(), &st) == 0 && IsReadOnly(st)) {
         errno = EACCES;
         return false;
     }
@@ -99,3 +125,9 @@ bool PathExists(const CString& strPath)
 }
 
 } // namespace platform
+
+long long& headless::BytesRead()
+{
+    static long long nBytesRead = 0;
+    return nBytesRead;
+}

@@ -146,6 +146,7 @@ int FileSyncs()
 void Reset()
 {
     g_state = State();
+    BytesRead() = 0;
 }
 
 } // namespace headless

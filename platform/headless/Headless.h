@@ -15,6 +15,8 @@ namespace headless {
 struct ProgramRun {
     CString strProgram;
     CString strArguments;
+    // The current folder the program was started in.
+    CString strFolder;
 };
 
 // Every program started through RunProgram, in order. A program file that
@@ -24,6 +26,9 @@ std::vector<ProgramRun>& ProgramRuns();
 // without a handler the program is run through /bin/sh.
 void SetProgramHandler(std::function<int(const ProgramRun&)> handler);
 const std::function<int(const ProgramRun&)>& ProgramHandler();
+
+// How many bytes the programs have read from files, all files together.
+long long& BytesRead();
 
 void SetFrameworkInitFails(bool bFails);
 bool FrameworkInitFails();

@@ -2,6 +2,8 @@
 
 #include "Headless.h"
 
+#include "../FileSystem.h"
+
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -19,6 +21,15 @@ CString ShellQuoted(const CString& strText)
     return CString("'") + strQuoted + "'";
 }
 
+// The folder a program runs in: its own ("/" keeps its separator).
+CString FolderOf(const CString& strProgram)
+{
+    const size_t nSeparator = strProgram.Str().rfind(kPathSeparator);
+    if (nSeparator == std::string::npos)
+        return ".";
+    return strProgram.Left(nSeparator > 0 ? static_cast<int>(nSeparator) : 1);
+}
+
 } // namespace
 
 bool RunProgram(const CString& strProgram, const CString& strArguments, int& nStatus)
@@ -26,13 +37,15 @@ bool RunProgram(const CString& strProgram, const CString& strArguments, int& nSt
     struct stat st;
     if (::stat(strProgram.GetString(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    const headless::ProgramRun run{strProgram, strArguments};
+    const CString strFolder = FolderOf(strProgram);
+    const headless::ProgramRun run{strProgram, strArguments, strFolder};
     headless::ProgramRuns().push_back(run);
     if (const auto& handler = headless::ProgramHandler()) {
         nStatus = handler(run);
         return true;
     }
-    const int status = std::system((ShellQuoted(strProgram) + " " + strArguments).GetString());
+    const int status = std::system(
+        ("cd " + ShellQuoted(strFolder) + " && " + ShellQuoted(strProgram) + " " + strArguments).GetString());
     nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return true;
 }

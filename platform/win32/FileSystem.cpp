@@ -27,6 +27,14 @@ bool IsMissingError(DWORD dwError)
     return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND;
 }
 
+// Windows refuses to write or replace a read-only file; Wine, run as root,
+// does not, so the attribute is asked first.
+bool IsReadOnly(const CString& strPath)
+{
+    const DWORD dwAttributes = ::GetFileAttributesW(WidePath(strPath).c_str());
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY);
+}
+
 } // namespace
 
 OpenStatus OpenRawFile(const CString& strPath, RawOpen mode, std::intptr_t& hFile)
@@ -45,6 +53,15 @@ OpenStatus OpenRawFile(const CString& strPath, RawOpen mode, std::intptr_t& hFil
     case RawOpen::writeExclusive:
         dwAccess = GENERIC_WRITE;
         dwCreation = CREATE_ALWAYS;
+        break;
+    case RawOpen::append:
+        if (IsReadOnly(strPath)) {
+            ::SetLastError(ERROR_ACCESS_DENIED);
+            return OpenStatus::failed;
+        }
+        dwAccess = GENERIC_READ | GENERIC_WRITE;
+        dwShare = FILE_SHARE_READ;
+        dwCreation = OPEN_ALWAYS;
         break;
     }
     const HANDLE h = ::CreateFileW(WidePath(strPath).c_str(), dwAccess, dwShare, nullptr, dwCreation,
@@ -81,6 +98,13 @@ long long RawFileSize(std::intptr_t hFile)
     return ::GetFileSizeEx(AsHandle(hFile), &size) ? static_cast<long long>(size.QuadPart) : -1;
 }
 
+bool SeekRawFile(std::intptr_t hFile, long long nOffset)
+{
+    LARGE_INTEGER offset;
+    offset.QuadPart = nOffset;
+    return ::SetFilePointerEx(AsHandle(hFile), offset, nullptr, FILE_BEGIN) != 0;
+}
+
 bool SyncRawFile(std::intptr_t hFile)
 {
     return ::FlushFileBuffers(AsHandle(hFile)) != 0;
@@ -93,12 +117,9 @@ void CloseRawFile(std::intptr_t hFile)
 
 bool ReplaceByFile(const CString& strSource, const CString& strTarget)
 {
-    // Windows refuses to replace a read-only file; Wine, run as root, does
-    // not, so the attribute is asked first.
     const std::wstring source = WidePath(strSource);
     const std::wstring target = WidePath(strTarget);
-    const DWORD dwAttributes = ::GetFileAttributesW(target.c_str());
-    if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY)) {
+    if (IsReadOnly(strTarget)) {
         ::SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }

@@ -43,17 +43,14 @@ InterpreterCommand ComposeInterpreterCommand(const CString& strProgram, const CS
     InterpreterCommand command;
     std::wstring name = program;
     if (nSeparator != std::wstring::npos) {
-        const std::wstring folder = program.substr(0, nSeparator);
-        name = program.substr(nSeparator + 1);
+        // A drive's root keeps its backslash: "D:" alone names the drive's
+        // current folder.
+        command.directory = program.substr(0, nSeparator == 2 && program[1] == L':' ? 3 : nSeparator);
         // cmd.exe expands %NAME% even inside quotes, and Wine's expands the
         // result again, so no way of quoting keeps such a folder name whole;
-        // the current directory carries it instead.
-        if (folder.find(L'%') == std::wstring::npos)
-            name = folder + L"\\" + name;
-        else {
-            command.directory = folder;
-            name = L".\\" + name;
-        }
+        // only the current directory carries it.
+        if (command.directory.find(L'%') != std::wstring::npos)
+            name = L".\\" + program.substr(nSeparator + 1);
     }
     std::wstring arguments = WideText(strArguments);
     if (EndsInLoneCaret(strArguments))

@@ -71,18 +71,34 @@ def wine_env():
     return env
 
 
+# What the stand-in records of each run beside the request settings: its
+# current folder, process id, and when it started and ended (seconds).
+RUN_FACTS = ("cwd", "pid", "started", "ended")
+
+
+def standin_lines(path):
+    """A stand-in file's finished lines, each taken apart at its tabs."""
+    lines = path.read_bytes().decode("cp1252").split("\n")[:-1] if path.exists() else []
+    return [line.split("\t") for line in lines]
+
+
 def standin_records(folder):
     """The stand-in's record of its runs (tools/standin.c), one dict a run:
     "request" (the argument of the list's first request), "verdict", "args"
-    (its command line) and the request settings it found in vando.ini. A
-    record still being written does not count yet."""
-    path = folder / "standin_runs.txt"
-    lines = path.read_bytes().decode("cp1252").split("\n")[:-1] if path.exists() else []
+    (its command line), the request settings it found in vando.ini, and the
+    RUN_FACTS; "ended" only for a run that ended of itself. A record still
+    being written does not count yet."""
+    ends = {}
+    for fields in standin_lines(folder / "standin_ends.txt"):
+        end = dict(field.split("=", 1) for field in fields)
+        ends[end["pid"], end["started"]] = end["ended"]
     records = []
-    for line in lines:
-        request, verdict, args, *settings = line.split("\t")
-        records.append({"request": request, "verdict": verdict, "args": args,
-                        **dict(setting.split("=", 1) for setting in settings)})
+    for request, verdict, args, *settings in standin_lines(folder / "standin_runs.txt"):
+        record = {"request": request, "verdict": verdict, "args": args,
+                  **dict(setting.split("=", 1) for setting in settings)}
+        if (record["pid"], record["started"]) in ends:
+            record["ended"] = ends[record["pid"], record["started"]]
+        records.append(record)
     return records
 
 

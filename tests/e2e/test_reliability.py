@@ -14,8 +14,9 @@ from pathlib import Path
 
 import pytest
 
-from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, RUN_BATCH, WAIT_S, of_kind, own_output, settings_bytes,
-                      standin_records, start_wine, wait_until, wait_wine, windows_path, wine_captured)
+from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, RUN_BATCH, START_S, WAIT_S, WineStartHang, loaded, of_kind,
+                      own_output, settings_bytes, standin_records, start_wine, wait_until, wait_wine, windows_path,
+                      wine_captured)
 from reliability_checks import LINE_HEAD, check_queue, queued_requests, tool_runs
 
 SOAK_STARTS = int(os.environ.get("VANDO_WINE_SOAK_STARTS", "200"))
@@ -189,6 +190,34 @@ def test_kills_leave_whole_files_and_lose_nothing(tool, open_runner, drive):
           f"{sum(runs.values()) - len(runs)} run again after a kill in flight")
 
 
+def test_runner_ended_during_a_build_leaves_no_build_beside_the_next(tool):
+    folder = tool(extra=b"standin_wait_for=go\r\n")
+    (folder / "vandobatch.txt").write_bytes(LINE_HEAD + b"-a")
+    ours = (str(folder).encode(), windows_path(folder).encode())
+    first = start_wine(folder / "vando_batchrunner.exe", "/run", "-ft")
+    if not wait_until(lambda: loaded(first), timeout=START_S):
+        raise WineStartHang(f"the runner was not loaded within {START_S} s")
+    assert wait_until(lambda: len(tool_runs(folder)) == 1, timeout=WAIT_S)
+    kill([first.pid])
+    first.wait(timeout=WAIT_S)
+    assert wait_until(lambda: not wine_processes(ours, b"vando_original.exe"), timeout=60), \
+        "the build ran on without its runner"
+
+    second = start_wine(folder / "vando_batchrunner.exe", "/run", "-ft")
+    assert wait_until(lambda: len(tool_runs(folder)) == 2, timeout=WAIT_S)
+    (folder / "go").touch()
+    assert wait_wine(second, WAIT_S) == 0
+
+    runs = standin_records(folder)
+    assert [run["request"] for run in runs] == ["-a", "-a"], "the request stays first and is built again"
+    assert "ended" not in runs[0], "the first build ended with its runner, not of itself"
+    # A build that ended of itself did so before the next one started.
+    for earlier, later in zip(runs, runs[1:]):
+        assert float(earlier.get("ended", earlier["started"])) <= float(later["started"])
+    assert "ended" in runs[1]
+    assert queued_requests(folder) == []
+
+
 def record(folder, *args):
     """Runs the recorder; returns its exit status and what it wrote to
     standard error."""
@@ -253,7 +282,7 @@ def test_runner_works_in_a_folder_at_the_path_limit(make_folder, open_runner, dr
     assert tool_runs(folder)[:1] == ["-a"]
     assert queued_requests(folder) in ([], ["-b"])
     assert sorted(p.name for p in folder.iterdir()) == [
-        "standin_runs.txt", "vando.exe", "vando.ini", "vando_batchrunner.exe", "vando_original.exe", "vandobatch.txt"]
+        "standin_ends.txt", "standin_runs.txt", "vando.exe", "vando.ini", "vando_batchrunner.exe", "vando_original.exe", "vandobatch.txt"]
 
 
 def test_runner_passes_the_option_to_the_interpreter_as_typed(tool, open_runner, drive):

@@ -7,8 +7,9 @@ import shutil
 
 import pytest
 
-from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, REMOVE_TOOL, RUN_BATCH, SETTINGS, WAIT_S, of_kind, own_output,
-                      settings_bytes, standin_records, start_wine, wait_until, windows_path, wine, wine_captured)
+from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, PREFIX, REMOVE_TOOL, RUN_BATCH, RUN_FACTS, SETTINGS, WAIT_S,
+                      of_kind, own_output, settings_bytes, standin_records, start_wine, wait_until, windows_path,
+                      wine, wine_captured)
 
 LIST_NOT_UPDATED = "Batch cant be updated"
 REMOVED = "Batch tool removed"
@@ -30,7 +31,7 @@ def row(run, settings, result):
 def standin_runs(folder):
     """The runs the stand-in recorded: its command line and the request
     settings it found in vando.ini, one dict per run."""
-    return [{key: value for key, value in record.items() if key not in ("request", "verdict")}
+    return [{key: value for key, value in record.items() if key not in ("request", "verdict", *RUN_FACTS)}
             for record in standin_records(folder)]
 
 
@@ -277,6 +278,19 @@ def test_unattended_run_works_the_list_off_and_tells_how_it_went(tool, display, 
     assert (folder / "vandobatch.txt").read_bytes() == b""
     failed = folder / "vandobatch_failed.txt"
     assert (failed.read_bytes() if failed.exists() else b"") == (batch_line(b, "-x") + b"\r\n" if failing else b"")
+
+
+def test_runner_started_in_the_system_folder_runs_the_tool_in_its_own_folder(tool):
+    folder = tool()
+    (folder / "vando.ini").write_bytes(settings_bytes())
+    (folder / "vandobatch.txt").write_bytes(batch_line(SETTINGS))
+
+    # As the task scheduler starts it.
+    system_folder = PREFIX / "drive_c" / "windows" / "system32"
+    runner = start_wine(folder / "vando_batchrunner.exe", "/run", "-ft", cwd=system_folder)
+
+    assert runner.wait(timeout=WAIT_S) == 0
+    assert [record["cwd"] for record in standin_records(folder)] == [windows_path(folder)]
 
 
 def test_window_answers_and_takes_no_click_while_the_tool_runs(tool, open_runner, drive):

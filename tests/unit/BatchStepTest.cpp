@@ -604,4 +604,43 @@ TEST_F(Runner, ListLockedBeforeTheStepStopsTheBatch)
     EXPECT_FALSE(headless::IsEnded(dlg));
 }
 
+// The record of failed requests is only added to: what it held stays byte for
+// byte, a line that a power cut left unfinished stays a line of its own, and
+// the record is not read back, however large it has grown.
+TEST_F(Runner, FailedRequestIsAddedWithoutRewritingTheRecord)
+{
+    folder.Write("vando.ini", kIni);
+    const string earlier = string(1024 * 1024, 'x') + "\n\r\nolder;1;2;3";
+    folder.Write("vandobatch_failed.txt", earlier);
+    folder.Write("vandobatch.txt", kRequestA);
+    exitStatus = 2;
+    StartBatch(dlg, "-ft");
+    headless::BytesRead() = 0;
+    Tick();
+    EXPECT_EQ(folder.Read("vandobatch_failed.txt"), earlier + "\r\n" + kRequestA + "\r\n");
+    EXPECT_LT(headless::BytesRead(), 64 * 1024) << "the record was read back";
+    EXPECT_EQ(folder.Read("vandobatch.txt"), "");
+    EXPECT_TRUE(MessageTexts().empty());
+}
+
+// The tool finds its files beside it, wherever the runner was started from:
+// the task scheduler starts it in the system folder.
+TEST_F(Runner, ToolRunsInItsOwnFolderWhicheverFolderTheRunnerRunsIn)
+{
+    folder.Write("vando.ini", kIni);
+    folder.Write("vandobatch.txt", kRequestA);
+    folder.Write("vando_original.exe", "#!/bin/sh\npwd > where.txt\n");
+    std::filesystem::permissions(folder.Path("vando_original.exe").Str(), std::filesystem::perms::owner_all);
+    headless::SetProgramHandler(nullptr);
+    const std::filesystem::path testFolder = std::filesystem::current_path();
+    std::filesystem::current_path("/");
+    StartBatch(dlg, "-ft");
+    Tick();
+    std::filesystem::current_path(testFolder);
+    ASSERT_EQ(headless::ProgramRuns().size(), 1u);
+    EXPECT_EQ(headless::ProgramRuns()[0].strFolder, folder.Dir());
+    EXPECT_EQ(folder.Read("where.txt"), folder.Dir().Str() + "\n");
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "0"}}));
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -181,6 +182,64 @@ INSTANTIATE_TEST_SUITE_P(Files, AppendLine, testing::Values(
     AppendCase{"BackspacesBecomeSpaces", "a\bb\r\n", "n", "a b\r\nn"},
     AppendCase{"LineWithALineFeed", "a\r\n", "n\nm", "a\r\nn\r\nm"}
 ), CaseName());
+
+struct InPlaceCase {
+    const char* name;
+    friend void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
+    // The file before (none when absent) and after the line n is added.
+    std::optional<string> before;
+    string after;
+};
+
+class AppendLineInPlace : public testing::TestWithParam<InPlaceCase> {};
+
+// The record of failed requests only ever grows: what it held stays byte for
+// byte, and a line never joins onto one that a power cut left unfinished.
+TEST_P(AppendLineInPlace, KeepsTheFileAndEndsEveryLine)
+{
+    TempFolder folder;
+    if (GetParam().before)
+        folder.Write("f.txt", *GetParam().before);
+    EXPECT_TRUE(g_writer.AppendLineInPlace(folder.Path("f.txt"), "n"));
+    EXPECT_EQ(folder.Read("f.txt"), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AppendLineInPlace, testing::Values(
+    InPlaceCase{"Missing", std::nullopt, "n\r\n"},
+    InPlaceCase{"Empty", "", "n\r\n"},
+    InPlaceCase{"EndedByCrLf", "a\r\n", "a\r\nn\r\n"},
+    InPlaceCase{"EmptyLinesAndLoneLineFeedsStay", "a\n\r\n\nb\n", "a\n\r\n\nb\nn\r\n"},
+    InPlaceCase{"BackspacesAndLoneCrsStay", "a\bb\r\r\n", "a\bb\r\r\nn\r\n"},
+    InPlaceCase{"TornLastLine", "a\r\nb;1;2", "a\r\nb;1;2\r\nn\r\n"},
+    InPlaceCase{"TornLastLineEndingInCr", "a\r\nb\r", "a\r\nb\r\r\nn\r\n"},
+    InPlaceCase{"LastLineOfZerosFromAPowerCut", Bytes("a\r\n\0\0\0"), Bytes("a\r\n\0\0\0\r\nn\r\n")}
+), CaseName());
+
+TEST(AppendLineInPlaceCost, ReadsOnlyTheLastByteOfALargeFile)
+{
+    TempFolder folder;
+    const string large = string(4 * 1024 * 1024, 'x') + "\r\n";
+    folder.Write("f.txt", large);
+    headless::BytesRead() = 0;
+    EXPECT_TRUE(g_writer.AppendLineInPlace(folder.Path("f.txt"), "n"));
+    EXPECT_EQ(headless::BytesRead(), 1);
+    EXPECT_EQ(folder.Read("f.txt"), large + "n\r\n");
+}
+
+TEST(AppendLineInPlaceFailure, ChangesNothingWhereTheFileCannotBeWritten)
+{
+    TempFolder folder;
+    folder.MakeUnreadable("link.txt");
+    folder.Write("readonly.txt", "a\r\n");
+    std::filesystem::permissions(folder.Path("readonly.txt").Str(), std::filesystem::perms::owner_read |
+                                 std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    std::filesystem::create_directory(folder.Path("folder.txt").Str());
+    for (const char* pszName : {"link.txt", "readonly.txt", "folder.txt"})
+        EXPECT_FALSE(g_writer.AppendLineInPlace(folder.Path(pszName), "n")) << pszName;
+    EXPECT_TRUE(folder.IsUnreadable("link.txt"));
+    EXPECT_EQ(folder.Read("readonly.txt"), "a\r\n");
+    EXPECT_FALSE(g_writer.AppendLineInPlace(folder.Path("missing folder/f.txt"), "n"));
+}
 
 TEST(WriteAllLarge, KeepsTheOrderAroundALineLongerThanTheBuffer)
 {

@@ -219,6 +219,25 @@ int RunHelper(const CString& strArguments)
     return -1;
 }
 
+// The record of failed requests is only added to, and not while another
+// program holds it or it is read-only.
+TEST_F(Win32Folder, AppendLineInPlaceKeepsTheFileAndRespectsItsHolders)
+{
+    Write("f.txt", "a\n\r\ntorn");
+    ASSERT_TRUE(g_writer.AppendLineInPlace(Path("f.txt"), "n"));
+    EXPECT_EQ(Read("f.txt"), "a\n\r\ntorn\r\nn\r\n");
+    for (const DWORD dwShare : {DWORD{0}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
+        const HANDLE hHeld = Hold("f.txt", dwShare);
+        ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(g_writer.AppendLineInPlace(Path("f.txt"), "x")) << "share mode " << dwShare;
+        CloseHandle(hHeld);
+    }
+    ASSERT_TRUE(SetFileAttributesW(WideText(Path("f.txt")).c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(g_writer.AppendLineInPlace(Path("f.txt"), "x"));
+    SetFileAttributesW(WideText(Path("f.txt")).c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(Read("f.txt"), "a\n\r\ntorn\r\nn\r\n");
+}
+
 TEST_F(Win32Folder, OurOwnReaderNeverMakesAReplaceFail)
 {
     Write("f.txt", "old\r\n");
@@ -474,6 +493,42 @@ TEST_P(Win32NamedFolder, RunProgramStartsTheProgramWithTheArgumentsAsTyped)
     DeleteFileW(WideText(strMarker).c_str());
 }
 
+// As the task scheduler starts the runner: in the system folder.
+TEST_P(Win32NamedFolder, RunProgramRunsTheProgramInItsOwnFolder)
+{
+    const CString strProgram = CopyOfThisProgram(m_strDir);
+    wchar_t callerFolder[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, callerFolder);
+    wchar_t systemFolder[MAX_PATH];
+    GetSystemDirectoryW(systemFolder, MAX_PATH);
+    SetCurrentDirectoryW(systemFolder);
+    int nStatus = -1;
+    const bool bStarted = platform::RunProgram(strProgram, "--exit-with 7", nStatus);
+    SetCurrentDirectoryW(callerFolder);
+    ASSERT_TRUE(bStarted);
+    EXPECT_EQ(nStatus, 7);
+    EXPECT_EQ(ReadBytesOf(Path("current folder.txt")), m_strDir.Str());
+}
+
+// A runner ended from the task manager during a build: the interpreter and
+// the program it started end with it, rather than run on beside the next
+// runner's build of the same request.
+TEST_F(Win32Folder, RunProgramsProgramEndsWithTheCallerEndedDuringTheRun)
+{
+    const CString strProgram = CopyOfThisProgram(m_strDir);
+    EXPECT_EQ(RunHelper(CString("--run-and-be-ended ") + Quoted(strProgram)), 9);
+    const DWORD dwProgramId = std::strtoul(Read("program id.txt").c_str(), nullptr, 10);
+    ASSERT_NE(dwProgramId, 0u) << "the program never ran";
+    const HANDLE hProgram = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, dwProgramId);
+    if (!hProgram)
+        return;
+    const bool bEnded = WaitForSingleObject(hProgram, 30000) == WAIT_OBJECT_0;
+    EXPECT_TRUE(bEnded) << "the program ran on after its caller had ended";
+    if (!bEnded)
+        TerminateProcess(hProgram, 1);
+    CloseHandle(hProgram);
+}
+
 TEST_F(Win32Folder, RunProgramGivesTheProgramItsFullPath)
 {
     const CString strProgram = CopyOfThisProgram(m_strDir);
@@ -574,16 +629,46 @@ TEST_F(Win32Folder, RunProgramHandlesTheThreadsMessagesWhileItWaits)
     UnregisterClassW(kHandledClass, GetModuleHandleW(nullptr));
 }
 
+DWORD WINAPI EndOnceThere(void* pPath)
+{
+    const CString* pstrPath = static_cast<const CString*>(pPath);
+    while (!platform::PathExists(*pstrPath))
+        Sleep(20);
+    TerminateProcess(GetCurrentProcess(), 9);
+    return 0;
+}
+
 // The helper roles this program takes when the tests start it again.
 int RunAsHelper(const std::vector<CString>& arguments)
 {
     const CString& strRole = arguments[0];
     const CString& strArgument = arguments[1];
+    const CString strOwn = OwnPath();
+    const CString strOwnFolder = strOwn.Left(LastSeparator(strOwn));
     if (strRole == "--exit-with") {
-        const CString strOwn = OwnPath();
-        WriteBytesTo(PathInFolder(strOwn.Left(LastSeparator(strOwn)), "command line.txt"),
-                                  SystemText(GetCommandLineW(), lstrlenW(GetCommandLineW())).Str());
+        WriteBytesTo(PathInFolder(strOwnFolder, "command line.txt"),
+                     SystemText(GetCommandLineW(), lstrlenW(GetCommandLineW())).Str());
+        wchar_t currentFolder[MAX_PATH];
+        const DWORD n = GetCurrentDirectoryW(MAX_PATH, currentFolder);
+        WriteBytesTo(PathInFolder(strOwnFolder, "current folder.txt"),
+                     SystemText(currentFolder, static_cast<int>(n)).Str());
         return std::atoi(strArgument.GetString());
+    }
+    if (strRole == "--run-and-be-ended") {
+        // Ended as the task manager ends a program, once the program it runs
+        // has said who it is.
+        const CString strIdFile = PathInFolder(strArgument.Left(LastSeparator(strArgument)), "program id.txt");
+        CreateThread(nullptr, 0, EndOnceThere, new CString(strIdFile), 0, nullptr);
+        int nStatus = -1;
+        platform::RunProgram(strArgument, "--say-id-and-wait x", nStatus);
+        return 1;
+    }
+    if (strRole == "--say-id-and-wait") {
+        const CString strTemporary = PathInFolder(strOwnFolder, "program id.tmp");
+        WriteBytesTo(strTemporary, std::to_string(GetCurrentProcessId()));
+        MoveFileW(WideText(strTemporary).c_str(), WideText(PathInFolder(strOwnFolder, "program id.txt")).c_str());
+        Sleep(120000);
+        return 0;
     }
     if (strRole == "--try-lock") {
         CFolderLock lock;
