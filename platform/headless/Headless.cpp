@@ -22,7 +22,6 @@ struct State {
     std::vector<unsigned> modalDialogs;
     std::function<void(CDialog&)> modalHandler;
     CString strDialogCreationError;
-    int nFileSyncs = 0;
 };
 
 State g_state;
@@ -133,20 +132,11 @@ const std::function<void(CDialog&)>& ModalHandler()
     return g_state.modalHandler;
 }
 
-void NoteFileSync()
-{
-    ++g_state.nFileSyncs;
-}
-
-int FileSyncs()
-{
-    return g_state.nFileSyncs;
-}
-
 void Reset()
 {
     g_state = State();
     BytesRead() = 0;
+    FileSyncs() = 0;
 }
 
 } // namespace headless

@@ -29,6 +29,8 @@ const std::function<int(const ProgramRun&)>& ProgramHandler();
 
 // How many bytes the programs have read from files, all files together.
 long long& BytesRead();
+// How often the programs asked for a file's data to be put on the disk.
+int& FileSyncs();
 
 void SetFrameworkInitFails(bool bFails);
 bool FrameworkInitFails();
@@ -71,10 +73,6 @@ std::vector<unsigned>& ModalDialogs();
 // as by Escape.
 void SetModalHandler(std::function<void(CDialog&)> handler);
 const std::function<void(CDialog&)>& ModalHandler();
-
-// How often a file's data was asked to be put on the disk.
-void NoteFileSync();
-int FileSyncs();
 
 // Forgets everything recorded and every handler and resource set.
 void Reset();
