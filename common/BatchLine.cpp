@@ -36,6 +36,14 @@ RequestFields StoreBatchLine(CString& strLine, CString& strSettings)
     return fields;
 }
 
+bool IsRequestLine(const CString& strLine)
+{
+    int nSeparators = 0;
+    for (int p = strLine.Find(';'); p >= 0 && nSeparators < kRequestFieldCount - 1; p = strLine.Find(';', p + 1))
+        ++nSeparators;
+    return nSeparators == kRequestFieldCount - 1;
+}
+
 CString CutBatchField(CString& strLine, int nField)
 {
     const int p = strLine.Find(';');

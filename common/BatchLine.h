@@ -36,6 +36,11 @@ CString ComposeBatchLine(const CString& strSettings, const CString& strArgument)
 // What is left of the line is field 6 and whatever follows it.
 RequestFields StoreBatchLine(CString& strLine, CString& strSettings);
 
+// False for a line with fewer than five ";": a note typed into the list, or
+// a line cut short. Taken apart, it would start the tool with request keys
+// emptied and the note as a value.
+bool IsRequestLine(const CString& strLine);
+
 // Cuts field nField (1 to 6) off the front of strLine. Fields 1 to 5 end at the
 // next ";" (empty when there is none; the line then stays as it is); field 6
 // is the text before the next ";", or the whole rest, and leaves the line as

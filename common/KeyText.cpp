@@ -1,21 +1,13 @@
 #include "KeyText.h"
 
 #include "Globals.h"
+#include "Utf8Mark.h"
 
 namespace {
 
 bool IsBlank(char ch)
 {
     return ch == ' ' || ch == '\t';
-}
-
-// Notepad's "UTF-8" puts this mark before the first line; the line still
-// begins after it.
-const CString kUtf8Mark = "\xEF\xBB\xBF";
-
-int FirstLineStart(const CString& strText)
-{
-    return strText.Left(kUtf8Mark.GetLength()) == kUtf8Mark ? kUtf8Mark.GetLength() : 0;
 }
 
 // Position just after the key on the first line at or after nFrom that begins
@@ -26,7 +18,7 @@ int FindKeyLine(const CString& strText, const CString& strKey, int nFrom)
         int lineStart = pos;
         while (lineStart > 0 && IsBlank(strText[lineStart - 1]))
             --lineStart;
-        if (lineStart == 0 || lineStart == FirstLineStart(strText) || strText[lineStart - 1] == '\n')
+        if (lineStart == 0 || lineStart == Utf8MarkLength(strText) || strText[lineStart - 1] == '\n')
             return pos + strKey.GetLength();
     }
     return -1;

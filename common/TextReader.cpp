@@ -1,6 +1,7 @@
 #include "TextReader.h"
 
 #include "Globals.h"
+#include "Utf8Mark.h"
 #include "platform/StdioFile.h"
 
 CString CTextReader::ReadAll(const CString& strPath) const
@@ -13,15 +14,47 @@ CString CTextReader::ReadAll(const CString& strPath) const
 
 bool CTextReader::ReadIfPresent(const CString& strPath, CString& strText, int nRoom) const
 {
-    strText.Empty();
+    if (!ReadBytesIfPresent(strPath, strText, nRoom))
+        return false;
+    MakeCleanLines(strText);
+    return true;
+}
+
+bool CTextReader::ReadListIfPresent(const CString& strPath, CString& strText) const
+{
+    if (!ReadBytesIfPresent(strPath, strText, 0))
+        return false;
+    strText.Delete(0, Utf8MarkLength(strText));
+    MakeCleanLines(strText);
+    return true;
+}
+
+bool CTextReader::ReadFinishedLines(const CString& strPath, CString& strLines, CString& strUnfinished) const
+{
+    strUnfinished.Empty();
+    if (!ReadBytesIfPresent(strPath, strLines, 0))
+        return false;
+    strLines.Delete(0, Utf8MarkLength(strLines));
+    const size_t nLastLineFeed = strLines.Str().rfind('\n');
+    const int nFinished = nLastLineFeed == std::string::npos ? 0 : static_cast<int>(nLastLineFeed) + 1;
+    strUnfinished = strLines.Mid(nFinished);
+    strLines.ReleaseBuffer(nFinished);
+    MakeCleanLines(strLines);
+    return true;
+}
+
+// The file's bytes as they are, with room for nRoom more and one for the
+// cleaning; the empty string for a missing file.
+bool CTextReader::ReadBytesIfPresent(const CString& strPath, CString& strData, int nRoom) const
+{
+    strData.Empty();
     CStdioFile file;
     if (!file.Open(strPath, CStdioFile::modeReadShared))
         return file.WasMissing();
-    if (!file.Read(strText, nRoom + 1)) {
-        strText.Empty();
+    if (!file.Read(strData, nRoom + 1)) {
+        strData.Empty();
         return false;
     }
-    MakeCleanLines(strText);
     return true;
 }
 
@@ -40,8 +73,11 @@ bool CTextReader::ReadFirstLine(const CString& strPath, CString& strLine) const
     CStdioFile file;
     if (!file.Open(strPath, CStdioFile::modeReadShared))
         return file.WasMissing();
-    while (strLine.IsEmpty() && file.ReadString(strLine))
+    for (bool bFirst = true; strLine.IsEmpty() && file.ReadString(strLine); bFirst = false) {
+        if (bFirst)
+            strLine.Delete(0, Utf8MarkLength(strLine));
         strLine = CleanLine(strLine);
+    }
     if (file.Failed()) {
         strLine.Empty();
         return false;

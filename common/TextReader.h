@@ -12,15 +12,26 @@ public:
     // exists and cannot be read right now (false). The text is left room for
     // nRoom more characters, for what the caller adds to it.
     bool ReadIfPresent(const CString& strPath, CString& strText, int nRoom = 0) const;
+    // A list as Notepad may leave it: like ReadIfPresent, but a UTF-8 mark at
+    // the start of the file is no part of its first line.
+    bool ReadListIfPresent(const CString& strPath, CString& strText) const;
+    // A list another program appends to line by line: its lines that have
+    // their line end, as ReadListIfPresent gives them, and apart from them
+    // the last line when it has none yet, as it stands on disk (empty when
+    // there is none). False when it is there but cannot be read.
+    bool ReadFinishedLines(const CString& strPath, CString& strLines, CString& strUnfinished) const;
     // The file's bytes, read as they are, made into the text ReadAll gives,
     // in place. Room for one more byte behind them spares a copy.
     void MakeCleanLines(CString& strData) const;
-    // The file's first line as ReadAll would give it, reading no further: the
-    // empty string when it has none. False when it is there but cannot be
-    // read.
+    // The list's first line as ReadListIfPresent would give it, reading no
+    // further: the empty string when it has none. False when it is there but
+    // cannot be read.
     bool ReadFirstLine(const CString& strPath, CString& strLine) const;
     // Backspaces become spaces and line feeds vanish; nothing is trimmed.
     CString CleanLine(const CString& strLine) const;
     // True when nobody else has the file open and it can be read.
     bool CanOpen(const CString& strPath) const;
+
+private:
+    bool ReadBytesIfPresent(const CString& strPath, CString& strData, int nRoom) const;
 };

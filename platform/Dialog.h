@@ -66,6 +66,8 @@ public:
     // A message box with only an OK button and no icon, owned by the dialog,
     // with the program's title as caption; returns once it is closed.
     void ShowMessage(const CString& strText);
+    // The same with a Yes and a No button: true when Yes was chosen.
+    bool AskYesNo(const CString& strText);
 
     // The one dispatch of every event a backend delivers: the Win32 dialog
     // procedure and the in-memory backend both call it. False leaves the

@@ -3,6 +3,8 @@
 #include "ByteString.h"
 #include "Handles.h"
 
+#include <vector>
+
 // A report-style list view of a dialog, attached by DDX_Control. Rows and
 // columns count from 0; column 0 holds the item's own text.
 class CListCtrl {
@@ -21,6 +23,13 @@ public:
     int InsertItem(int nItem, const CString& strText);
     bool SetItemText(int nItem, int nSubItem, const CString& strText);
     int GetItemCount() const;
+    bool DeleteAllItems();
+    // A click anywhere on a row selects the whole row.
+    void SetFullRowSelect();
+
+    // The selected rows, in order; a list that allows it may have several.
+    std::vector<int> GetSelectedItems() const;
+    bool SetItemSelected(int nItem, bool bSelected);
 
 private:
     HWND m_hWnd = nullptr;

@@ -66,7 +66,7 @@ WriteBackResult WriteBackList(const CString& strFolder, const CString& strReques
         return WriteBackResult::failedNotKept;
     const CString strListPath = PathInFolder(strFolder, kBatchListFile);
     CString strList;
-    if (!g_reader.ReadIfPresent(strListPath, strList))
+    if (!g_reader.ReadListIfPresent(strListPath, strList))
         return WriteBackResult::listNotUpdated;
     const CString strRest = ListAfterRun(std::move(strList), strRequest);
     if (!g_writer.WriteAll(strListPath, strRest))
@@ -86,6 +86,33 @@ BatchStepResult& Tells(BatchStepResult& step, StepOutcome outcome, AfterStep aft
 {
     step.messages.push_back(strWhy);
     return Ends(step, outcome, after);
+}
+
+// Takes the request off the list once it is done with, as the step ended
+// with outcome; a failed one goes to the record of failed requests first.
+BatchStepResult TakeOff(BatchStepResult& step, const BatchStepInput& input, const CString& strRequest, bool bFailed,
+                        StepOutcome outcome)
+{
+    switch (WriteBackList(input.strFolder, strRequest, bFailed, input.nListLockTimeoutMs, step.nWaiting)) {
+    case WriteBackResult::done:
+        return Ends(step, outcome, AfterStep::goOn);
+    case WriteBackResult::failedNotKept:
+        return Tells(step, StepOutcome::failedNotKept, AfterStep::stopped,
+                     CString("The failed request could not be added to ") + PathInFolder(input.strFolder, kFailedListFile) +
+                         "! Batch stopped");
+    case WriteBackResult::listNotUpdated:
+        return Tells(step, StepOutcome::listNotUpdated, AfterStep::closeRunner, "Batch cant be updated");
+    }
+    return step;
+}
+
+// A line that holds no request is never handed to the tool: it is kept with
+// the failed requests, and the batch goes on.
+BatchStepResult SetAside(BatchStepResult& step, const BatchStepInput& input, const CString& strLine)
+{
+    step.bHasRow = true;
+    step.strResult = "not a request";
+    return TakeOff(step, input, strLine, true, StepOutcome::setAside);
 }
 
 } // namespace
@@ -114,6 +141,9 @@ BatchStepResult RunBatchStep(const BatchStepInput& input)
         return Tells(step, StepOutcome::listUnreadable, AfterStep::stopped,
                      "The batch list could not be read! Batch stopped");
     }
+
+    if (!IsRequestLine(strRequest))
+        return SetAside(step, input, strRequest);
 
     g_strLine = strRequest;
     const CString strSettingsPath = PathInFolder(input.strFolder, kSettingsFile);
@@ -144,15 +174,5 @@ BatchStepResult RunBatchStep(const BatchStepInput& input)
     step.strResult = g_szResult;
     input.show(step);
 
-    switch (WriteBackList(input.strFolder, strRequest, step.nStatus != 0, input.nListLockTimeoutMs, step.nWaiting)) {
-    case WriteBackResult::done:
-        return Ends(step, StepOutcome::ran, AfterStep::goOn);
-    case WriteBackResult::failedNotKept:
-        return Tells(step, StepOutcome::failedNotKept, AfterStep::stopped,
-                     CString("The failed request could not be added to ") + PathInFolder(input.strFolder, kFailedListFile) +
-                         "! Batch stopped");
-    case WriteBackResult::listNotUpdated:
-        return Tells(step, StepOutcome::listNotUpdated, AfterStep::closeRunner, "Batch cant be updated");
-    }
-    return step;
+    return TakeOff(step, input, strRequest, step.nStatus != 0, StepOutcome::ran);
 }

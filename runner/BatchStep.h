@@ -34,6 +34,9 @@ enum class StepOutcome {
     // The request got a row, but the tool did not run.
     settingsNotWritten,
     toolNotStarted,
+    // The first line held no request: it went to the record of failed
+    // requests instead of to the tool.
+    setAside,
     // The tool ran.
     ran,
     failedNotKept,
@@ -63,7 +66,8 @@ struct BatchStepResult {
     CString strCall;
     bool bToolRan = false;
     int nStatus = 0;
-    // The row's "Result" column: the exit status, "not started", or empty.
+    // The row's "Result" column: the exit status, "not started", "not a
+    // request", or empty.
     CString strResult;
     // The requests left in the list when the step ended, -1 when it did not
     // read them.

@@ -4,6 +4,7 @@
 #define IDD_INFO 100
 #define IDS_INFO_MENU 101
 #define IDD_RUNNER 102
+#define IDD_QUEUE 110
 #define IDI_RUNNER 128
 
 #define IDC_RUN_BATCH 1000
@@ -13,6 +14,16 @@
 #define IDC_REMOVE_TOOL 1004
 #define IDC_RUN_LIST 1006
 #define IDC_WAITING 1007
+#define IDC_QUEUE 1020
+
+// The Queue dialog's controls.
+#define IDC_QUEUE_LIST 1021
+#define IDC_QUEUE_COUNT 1022
+#define IDC_QUEUE_REMOVE 1023
+#define IDC_QUEUE_TOP 1024
+#define IDC_QUEUE_UP 1025
+#define IDC_QUEUE_DOWN 1026
+#define IDC_QUEUE_REQUEUE 1027
 
 // A system-menu command: the system keeps the low four bits for itself.
 #define ID_SYS_INFO 0x0010

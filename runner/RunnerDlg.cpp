@@ -2,6 +2,7 @@
 
 #include "BatchList.h"
 #include "InfoDlg.h"
+#include "QueueDlg.h"
 #include "RunColumns.h"
 #include "RunnerGlobals.h"
 #include "ToolRemoval.h"
@@ -102,6 +103,11 @@ void CRunnerDlg::OnCancel()
 
 bool CRunnerDlg::OnCommand(unsigned nID, unsigned nCode)
 {
+    // The queue can be looked at and changed during a run too.
+    if (nID == IDC_QUEUE && nCode == kButtonClicked) {
+        OnQueue();
+        return true;
+    }
     // The controls are disabled for the run; whatever still arrives is not
     // taken.
     if (m_bStepRunning)
@@ -130,7 +136,7 @@ bool CRunnerDlg::OnTimer(unsigned nIDEvent)
 {
     // A message box of a step runs a message loop of its own, in which the
     // next ticks arrive while the step is still under way.
-    if (nIDEvent == ID_RUN_TIMER && g_bRunning && !m_bStepRunning) {
+    if (nIDEvent == ID_RUN_TIMER && g_bRunning && !m_bStepRunning && !m_bQueueOpen) {
         m_bStepRunning = true;
         StepAndShow();
         m_bStepRunning = false;
@@ -193,6 +199,18 @@ void CRunnerDlg::OnRemoveTool()
         EndDialog(IDCANCEL);
 }
 
+void CRunnerDlg::OnQueue()
+{
+    if (m_bQueueOpen)
+        return;
+    m_bQueueOpen = true;
+    CQueueDlg dlgQueue(g_strDir, m_strBuilding, m_nListLockTimeoutMs, this);
+    dlgQueue.DoModal();
+    m_bQueueOpen = false;
+    if (!m_bStepRunning)
+        ShowWaitingInList();
+}
+
 void CRunnerDlg::ShowWaiting(int nRequests)
 {
     char szText[32];
@@ -203,7 +221,7 @@ void CRunnerDlg::ShowWaiting(int nRequests)
 void CRunnerDlg::ShowWaitingInList()
 {
     CString strBatch;
-    if (g_reader.ReadIfPresent(g_strBatchFile, strBatch))
+    if (g_reader.ReadListIfPresent(g_strBatchFile, strBatch))
         ShowWaiting(CountRequests(strBatch));
     else
         SetDlgItemText(IDC_WAITING, "Waiting: ?");
@@ -222,7 +240,9 @@ void CRunnerDlg::StepAndShow()
     // While the tool runs the window stays alive, but takes no input.
     input.startTool = [this](const ToolStart& start, int& nStatus) {
         EnableInput(false);
+        m_strBuilding = start.strRequest;
         const bool bStarted = m_startTool(start, nStatus);
+        m_strBuilding.Empty();
         EnableInput(true);
         return bStarted;
     };
@@ -232,7 +252,9 @@ void CRunnerDlg::StepAndShow()
     ShowStep(step);
     if (step.bHasRow)
         ++g_nRun;
-    m_bSomeRunFailed = m_bSomeRunFailed || (step.bToolRan && step.nStatus != 0);
+    // A line set aside is in the record of failed requests too.
+    m_bSomeRunFailed = m_bSomeRunFailed || (step.bToolRan && step.nStatus != 0) ||
+                       step.outcome == StepOutcome::setAside;
 
     switch (step.after) {
     case AfterStep::goOn:

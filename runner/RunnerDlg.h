@@ -43,6 +43,7 @@ private:
     void OnRunBatch();
     void OnChangeOption();
     void OnRemoveTool();
+    void OnQueue();
     void ShowWaiting(int nRequests);
     void ShowWaitingInList();
 
@@ -64,6 +65,12 @@ private:
     // True for the whole step: a message box or the wait for the tool runs a
     // message loop, in which ticks and clicks arrive.
     bool m_bStepRunning = false;
+    // The request the tool is building, while it does: the Queue dialog
+    // keeps it where it is.
+    CString m_strBuilding;
+    // No step starts while the Queue dialog is open, so that what it shows
+    // as being built stays so.
+    bool m_bQueueOpen = false;
     bool m_bUnattended = false;
     bool m_bSomeRunFailed = false;
     bool m_bStoppedEarly = false;

@@ -279,9 +279,11 @@ int main(int argc, char* argv[])
     const struct Text settings = ReadWhole("vando.ini", &bSettingsOpened);
     const struct Text list = ReadWhole("vandobatch.txt", &bListOpened);
 
-    /* The list's first line, taken apart into its fields. */
-    const char* pLine = list.p;
-    const char* pLineEnd = list.p;
+    /* The list's first line, taken apart into its fields; a UTF-8 mark that
+     * Notepad puts before it is no part of it. */
+    const int bMarked = list.n >= 3 && memcmp(list.p, "\xEF\xBB\xBF", 3) == 0;
+    const char* pLine = list.p + (bMarked ? 3 : 0);
+    const char* pLineEnd = pLine;
     while (pLineEnd < list.p + list.n && *pLineEnd != '\r' && *pLineEnd != '\n')
         ++pLineEnd;
     int bMatch = 1;

@@ -122,3 +122,8 @@ void CDialog::ShowMessage(const CString& strText)
 {
     headless::ShowMessageBox(strText);
 }
+
+bool CDialog::AskYesNo(const CString& strText)
+{
+    return headless::AskYesNo(strText);
+}

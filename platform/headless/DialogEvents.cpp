@@ -86,6 +86,17 @@ std::vector<IconDrawn> IconsDrawn(const CDialog& dlg)
     return WindowOf(dlg).iconsDrawn;
 }
 
+std::vector<int> SelectedRows(const CDialog& dlg, int nID)
+{
+    const std::vector<bool>& selected = WindowOf(dlg).Control(nID)->selected;
+    std::vector<int> rows;
+    for (size_t nRow = 0; nRow < selected.size(); ++nRow) {
+        if (selected[nRow])
+            rows.push_back(static_cast<int>(nRow));
+    }
+    return rows;
+}
+
 bool IsEnded(const CDialog& dlg)
 {
     return WindowOf(dlg).bEnded;
@@ -121,6 +132,17 @@ void Type(CDialog& dlg, int nID, const CString& strText)
 void Click(CDialog& dlg, int nID)
 {
     Deliver(dlg, DialogEvent::command, static_cast<unsigned>(nID), kButtonClicked);
+}
+
+void Select(CDialog& dlg, int nID, const std::vector<int>& rows)
+{
+    std::vector<bool>& selected = WindowOf(dlg).Control(nID)->selected;
+    selected.assign(selected.size(), false);
+    for (const int nRow : rows) {
+        if (nRow < 0 || static_cast<size_t>(nRow) >= selected.size())
+            throw std::logic_error("no such row to select");
+        selected[static_cast<size_t>(nRow)] = true;
+    }
 }
 
 bool Tick(CDialog& dlg, unsigned nIDEvent)

@@ -19,6 +19,7 @@ struct State {
     std::map<unsigned, CString> strings;
     std::vector<MessageBoxShown> messageBoxes;
     std::function<void(const MessageBoxShown&)> messageBoxHandler;
+    bool bYesNoAnswer = false;
     std::vector<unsigned> modalDialogs;
     std::function<void(CDialog&)> modalHandler;
     CString strDialogCreationError;
@@ -105,6 +106,20 @@ void ShowMessageBox(const CString& strText)
     g_state.messageBoxes.push_back(shown);
     if (g_state.messageBoxHandler)
         g_state.messageBoxHandler(shown);
+}
+
+bool AskYesNo(const CString& strText)
+{
+    const MessageBoxShown shown{AfxGetAppTitle(), strText, true};
+    g_state.messageBoxes.push_back(shown);
+    if (g_state.messageBoxHandler)
+        g_state.messageBoxHandler(shown);
+    return g_state.bYesNoAnswer;
+}
+
+void SetYesNoAnswer(bool bYes)
+{
+    g_state.bYesNoAnswer = bYes;
 }
 
 void SetMessageBoxHandler(std::function<void(const MessageBoxShown&)> handler)

@@ -52,11 +52,17 @@ unsigned IconResourceId(HICON hIcon);
 struct MessageBoxShown {
     CString strCaption;
     CString strText;
+    // It asked Yes or No, rather than showing an OK button.
+    bool bYesNo = false;
 };
 // Every message box shown, in order.
 std::vector<MessageBoxShown>& MessageBoxes();
 // Shows one: notes it and runs the handler while it is "open".
 void ShowMessageBox(const CString& strText);
+// Shows one with Yes and No: notes it, runs the handler and gives the answer
+// set, No unless a test said otherwise.
+bool AskYesNo(const CString& strText);
+void SetYesNoAnswer(bool bYes);
 // Runs while a message box is open, as the message loop inside it would,
 // e.g. to deliver a timer tick.
 void SetMessageBoxHandler(std::function<void(const MessageBoxShown&)> handler);
@@ -114,6 +120,8 @@ int UpdateCount(const CDialog& dlg);
 bool RowsOnScreen(const CDialog& dlg, int nID);
 int IconBackgroundErases(const CDialog& dlg);
 std::vector<IconDrawn> IconsDrawn(const CDialog& dlg);
+// The rows of a list that are selected, in order.
+std::vector<int> SelectedRows(const CDialog& dlg, int nID);
 bool IsEnded(const CDialog& dlg);
 int EndResult(const CDialog& dlg);
 
@@ -125,6 +133,8 @@ void SetClientSize(CDialog& dlg, int nWidth, int nHeight);
 // Replaces the control's text and, as an edit box does, reports the change.
 void Type(CDialog& dlg, int nID, const CString& strText);
 void Click(CDialog& dlg, int nID);
+// Selects exactly these rows of a list, as clicks on them do.
+void Select(CDialog& dlg, int nID, const std::vector<int>& rows);
 // Each returns whether the dialog handled the event.
 bool Tick(CDialog& dlg, unsigned nIDEvent);
 bool SysCommand(CDialog& dlg, unsigned nID);

@@ -23,6 +23,7 @@ int CListCtrl::InsertItem(int nItem, const CString& strText)
     std::vector<CString> row(std::max<size_t>(m_hWnd->columns.size(), 1));
     row[0] = strText;
     rows.insert(rows.begin() + nAt, row);
+    m_hWnd->selected.insert(m_hWnd->selected.begin() + nAt, false);
     m_hWnd->bRowsChanged = true;
     return nAt;
 }
@@ -42,4 +43,37 @@ bool CListCtrl::SetItemText(int nItem, int nSubItem, const CString& strText)
 int CListCtrl::GetItemCount() const
 {
     return m_hWnd ? static_cast<int>(m_hWnd->rows.size()) : 0;
+}
+
+bool CListCtrl::DeleteAllItems()
+{
+    if (!m_hWnd)
+        return false;
+    m_hWnd->rows.clear();
+    m_hWnd->selected.clear();
+    m_hWnd->bRowsChanged = true;
+    return true;
+}
+
+// Rows in memory are selected whole anyway.
+void CListCtrl::SetFullRowSelect()
+{
+}
+
+std::vector<int> CListCtrl::GetSelectedItems() const
+{
+    std::vector<int> items;
+    for (size_t nItem = 0; m_hWnd && nItem < m_hWnd->selected.size(); ++nItem) {
+        if (m_hWnd->selected[nItem])
+            items.push_back(static_cast<int>(nItem));
+    }
+    return items;
+}
+
+bool CListCtrl::SetItemSelected(int nItem, bool bSelected)
+{
+    if (!m_hWnd || nItem < 0 || nItem >= GetItemCount())
+        return false;
+    m_hWnd->selected[static_cast<size_t>(nItem)] = bSelected;
+    return true;
 }

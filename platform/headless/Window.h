@@ -21,6 +21,8 @@ struct HWND__ {
     std::map<int, std::unique_ptr<HWND__>> controls;
     std::vector<headless::ListColumn> columns;
     std::vector<std::vector<CString>> rows;
+    // One flag per row.
+    std::vector<bool> selected;
     // Whether the rows have changed since the last repaint.
     bool bRowsChanged = false;
     std::vector<headless::TimerSet> timers;

@@ -152,3 +152,8 @@ void CDialog::ShowMessage(const CString& strText)
 {
     ::MessageBoxW(m_hWnd, WideText(strText).c_str(), WideText(AfxGetAppTitle()).c_str(), MB_OK);
 }
+
+bool CDialog::AskYesNo(const CString& strText)
+{
+    return ::MessageBoxW(m_hWnd, WideText(strText).c_str(), WideText(AfxGetAppTitle()).c_str(), MB_YESNO) == IDYES;
+}

@@ -40,3 +40,33 @@ int CListCtrl::GetItemCount() const
 {
     return static_cast<int>(::SendMessageW(m_hWnd, LVM_GETITEMCOUNT, 0, 0));
 }
+
+bool CListCtrl::DeleteAllItems()
+{
+    return ::SendMessageW(m_hWnd, LVM_DELETEALLITEMS, 0, 0) != 0;
+}
+
+void CListCtrl::SetFullRowSelect()
+{
+    ::SendMessageW(m_hWnd, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+}
+
+std::vector<int> CListCtrl::GetSelectedItems() const
+{
+    std::vector<int> items;
+    for (int nItem = -1;
+         (nItem = static_cast<int>(::SendMessageW(m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(nItem), LVNI_SELECTED))) >= 0;)
+        items.push_back(nItem);
+    return items;
+}
+
+bool CListCtrl::SetItemSelected(int nItem, bool bSelected)
+{
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = bSelected ? LVIS_SELECTED | LVIS_FOCUSED : 0;
+    const bool bSet = ::SendMessageW(m_hWnd, LVM_SETITEMSTATE, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)) != 0;
+    if (bSet && bSelected)
+        ::SendMessageW(m_hWnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(nItem), FALSE);
+    return bSet;
+}

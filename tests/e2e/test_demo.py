@@ -38,7 +38,7 @@ def run_demo(tmp_path, bin_folder):
     env = {key: value for key, value in os.environ.items() if key != "DISPLAY"}
     prefix = tmp_path / "prefix"
     env.update(VANDO_WINDOWS_BIN=str(bin_folder), VANDO_WINEPREFIX=str(prefix), VANDO_DEMO_DIR=str(tmp_path / "demo"),
-               VANDO_DEMO_PICTURE=str(tmp_path / "runner.png"))
+               VANDO_DEMO_PICTURE=str(tmp_path / "runner.png"), VANDO_DEMO_QUEUE_PICTURE=str(tmp_path / "queue.png"))
     with (tmp_path / "demo.out").open("wb") as out, (tmp_path / "demo.err").open("wb") as err:
         status = subprocess.run([ROOT / "scripts" / "demo"], env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                 timeout=DEMO_S).returncode

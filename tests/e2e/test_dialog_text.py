@@ -19,9 +19,11 @@ def test_every_label_and_button_shows_its_whole_text(folder, open_runner, drive)
     shutil.copy(BIN / "vando_batchrunner.exe", folder / "vando_batchrunner.exe")
     open_runner(folder)
 
-    [[texts]] = of_kind(drive("find", "texts", "close"), "texts")
+    [[texts], [queue_texts]] = of_kind(drive("find", "texts", "queue", "qtexts", "qclose", "close"), "texts")
 
-    assert {"commandline option", "Allowed entries:", "Result of last call:", "Run Batch"} <= {t[2] for t in texts}
-    too_long = [(text, f"{tw}x{th} in {w}x{h}") for kind, _, text, tw, th, w, h in texts
+    assert {"commandline option", "Allowed entries:", "Result of last call:", "Run Batch", "Queue…"} <= {
+        t[2] for t in texts}
+    assert {"Remove", "To Top", "Queue failed builds again", "Close"} <= {t[2] for t in queue_texts}
+    too_long = [(text, f"{tw}x{th} in {w}x{h}") for kind, _, text, tw, th, w, h in texts + queue_texts
                 if cut(kind, *map(int, (tw, th, w, h)))]
     assert not too_long, too_long

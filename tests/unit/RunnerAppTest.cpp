@@ -134,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Batches, RunnerUnattended, testing::Values(
     UnattendedCase{"SwitchInAnyCase", {"/RUN", "-ft -x"}, kTwoRequests, {0, 0}, nullptr, 0, {}, "", ""},
     UnattendedCase{"NothingQueued", {"/run", "-ft -x"}, "", {}, nullptr, 0, {}, "", ""},
     UnattendedCase{"ARunFails", {"/run", "-ft -x"}, kTwoRequests, {0, 5}, nullptr, 1, {}, "", kRequestB + "\r\n"},
+    UnattendedCase{"ANoteIsSetAside", {"/run", "-ft -x"}, "note\r\n" + kRequestA, {0}, nullptr, 1, {}, "", "note\r\n"},
     UnattendedCase{"StoppedEarly", {"/run", "-ft -x"}, kTwoRequests, {}, RemoveTool, 2, {"The tool "}, kTwoRequests, ""},
     // A failed run does not hide that the batch then stopped.
     UnattendedCase{"ARunFailsAndTheBatchStops", {"/run", "-ft -x"}, kTwoRequests, {5},

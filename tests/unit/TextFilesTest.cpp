@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -288,3 +290,23 @@ TEST(WriteAllSafety, AReaderKeepingTheOldFileOpenSeesTheOldContentWhole)
 }
 
 } // namespace
+
+// Notepad's "UTF-8 with BOM": the mark before a list's first line is no part
+// of it, even when that line is empty.
+TEST(ReadList, ReadsPastAUtf8MarkAtTheStartOnly)
+{
+    TempFolder folder;
+    const std::string mark = "\xEF\xBB\xBF";
+    for (const auto& [bytes, lines, first] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {mark + "A;1\r\nB", "A;1\nB\n", "A;1"},
+             {mark + "\r\nB", "B\n", "B"},
+             {mark, "", ""},
+             {"A\r\n" + mark + "B", "A\n" + mark + "B\n", "A"}}) {
+        folder.Write("list.txt", bytes);
+        CString text, firstLine;
+        EXPECT_TRUE(g_reader.ReadListIfPresent(folder.Path("list.txt"), text));
+        EXPECT_EQ(text.Str(), lines) << bytes;
+        EXPECT_TRUE(g_reader.ReadFirstLine(folder.Path("list.txt"), firstLine));
+        EXPECT_EQ(firstLine.Str(), first) << bytes;
+    }
+}

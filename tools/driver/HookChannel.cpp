@@ -45,7 +45,7 @@ CHookChannel::~CHookChannel()
         ::UnhookWindowsHookEx(m_hHook);
 }
 
-bool CHookChannel::TryAsk(HWND hWnd, const wchar_t* pszRequest, size_t nCells, Records& records)
+bool CHookChannel::TryAsk(HWND hWnd, const wchar_t* pszRequest, size_t nCells, Records& records, LPARAM lParam)
 {
     if (!IsOpen())
         return false;
@@ -55,7 +55,7 @@ bool CHookChannel::TryAsk(HWND hWnd, const wchar_t* pszRequest, size_t nCells, R
     // receiving window.
     DWORD_PTR result = 0;
     if (!runner_windows::TrySend(hWnd, ::RegisterWindowMessageW(pszRequest), reinterpret_cast<WPARAM>(m_hReceiver),
-                                 0, result) ||
+                                 lParam, result) ||
         !m_bAnswered)
         return false;
     records = m_records;

@@ -12,12 +12,12 @@
 
 #define TEXT_CHARS 1024
 
-static void AddRows(HWND hList, Reply* pReply)
+static void AddRows(HWND hList, int nColumns, BOOL bWithSelection, Reply* pReply)
 {
     const int nRows = (int)SendMessageW(hList, LVM_GETITEMCOUNT, 0, 0);
     int nRow, nColumn;
     for (nRow = 0; nRow < nRows; ++nRow) {
-        for (nColumn = 0; nColumn < HOOK_ROW_CELLS; ++nColumn) {
+        for (nColumn = 0; nColumn < nColumns; ++nColumn) {
             WCHAR szText[TEXT_CHARS] = L"";
             LVITEMW item;
             ZeroMemory(&item, sizeof item);
@@ -27,7 +27,22 @@ static void AddRows(HWND hList, Reply* pReply)
             SendMessageW(hList, LVM_GETITEMTEXTW, (WPARAM)nRow, (LPARAM)&item);
             ReplyAdd(pReply, szText);
         }
+        if (bWithSelection)
+            ReplyAdd(pReply, SendMessageW(hList, LVM_GETITEMSTATE, (WPARAM)nRow, LVIS_SELECTED) ? L"1" : L"");
         ++pReply->nRecords;
+    }
+}
+
+static void SelectRows(HWND hList, LPARAM nMask)
+{
+    const int nRows = (int)SendMessageW(hList, LVM_GETITEMCOUNT, 0, 0);
+    int nRow;
+    for (nRow = 0; nRow < nRows; ++nRow) {
+        LVITEMW item;
+        ZeroMemory(&item, sizeof item);
+        item.stateMask = LVIS_SELECTED;
+        item.state = nRow < 32 && (nMask >> nRow & 1) ? LVIS_SELECTED : 0;
+        SendMessageW(hList, LVM_SETITEMSTATE, (WPARAM)nRow, (LPARAM)&item);
     }
 }
 
@@ -96,7 +111,13 @@ __declspec(dllexport) LRESULT CALLBACK HookProc(int nCode, WPARAM wParam, LPARAM
         Reply reply;
         ZeroMemory(&reply, sizeof reply);
         if (pMessage->message == RegisterWindowMessageW(HOOK_ROWS_REQUEST)) {
-            AddRows(pMessage->hwnd, &reply);
+            AddRows(pMessage->hwnd, HOOK_ROW_CELLS, FALSE, &reply);
+            ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
+        } else if (pMessage->message == RegisterWindowMessageW(HOOK_QUEUE_ROWS_REQUEST)) {
+            AddRows(pMessage->hwnd, HOOK_QUEUE_COLUMNS, TRUE, &reply);
+            ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
+        } else if (pMessage->message == RegisterWindowMessageW(HOOK_SELECT_REQUEST)) {
+            SelectRows(pMessage->hwnd, pMessage->lParam);
             ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
         } else if (pMessage->message == RegisterWindowMessageW(HOOK_TEXTS_REQUEST)) {
             EnumChildWindows(pMessage->hwnd, AddTextSize, (LPARAM)&reply);

@@ -12,6 +12,17 @@
 #define HOOK_ROWS_REQUEST L"rundriver.read_rows"
 #define HOOK_ROW_CELLS 5
 
+/* To the Queue dialog's list: one record per row, its nine cell texts and
+ * then "1" when the row is selected, "" when not. */
+#define HOOK_QUEUE_ROWS_REQUEST L"rundriver.read_queue_rows"
+#define HOOK_QUEUE_COLUMNS 9
+#define HOOK_QUEUE_ROW_CELLS (HOOK_QUEUE_COLUMNS + 1)
+
+/* To a list view, with lParam a mask of rows (bit n for row n): selects
+ * exactly those rows, as clicks with Ctrl held do, and answers with no
+ * records. */
+#define HOOK_SELECT_REQUEST L"rundriver.select_rows"
+
 /* To a dialog: one record per static text and button on it: class, id,
  * text, the width and height of the text drawn on one line with the
  * control's own font, and the width and height of the control's client

@@ -156,6 +156,16 @@ HWND FindSecondDialog(HWND hMain, bool bMessageBox)
     return nullptr;
 }
 
+HWND FindYesNoBox(HWND hMain)
+{
+    for (HWND hWnd : TopLevelWindows()) {
+        if (IsDialog(hWnd) && ProcessOf(hWnd) == ProcessOf(hMain) && CaptionOf(hWnd) == kRunnerTitle &&
+            ::GetDlgItem(hWnd, kMessageTextId) && ::GetDlgItem(hWnd, IDYES) && ::GetDlgItem(hWnd, IDNO))
+            return hWnd;
+    }
+    return nullptr;
+}
+
 HWND FindLoneMessageBox()
 {
     const std::vector<HWND> windows = TopLevelWindows();

@@ -33,6 +33,8 @@ HWND FindRunnerDialog(const std::wstring& folder = std::wstring());
 // is the program's title, like the main dialog's) or, with bMessageBox false,
 // a dialog with a caption of its own such as the info box; null if none.
 HWND FindSecondDialog(HWND hMain, bool bMessageBox);
+// A message box of the runner's process that asks Yes or No, or null.
+HWND FindYesNoBox(HWND hMain);
 // A message box of a runner that has no main dialog (one that closes at its
 // start), or null.
 HWND FindLoneMessageBox();

@@ -33,6 +33,22 @@
  *                 ["box", its message]
  *   menu          ["menu", [[command id, text], ...]]: the items of the
  *                 dialog's system menu, a separator with id 0 and no text
+ *   queue         click "Queue…" and wait for the Queue dialog, unless it
+ *                 is open already (from an earlier driver)
+ *   queuerows     ["queue", count label, [[#, scenery, zoom, long, lat,
+ *                 hi-res, low-res, argument, note, "1" if selected], ...]]
+ *   select=ROWS   select exactly these rows of the Queue dialog's list
+ *                 (numbers from 0, separated by ","; empty for none)
+ *   selected=ROWS wait until exactly these rows are selected: the dialog
+ *                 selects anew once it has read the list after a change
+ *   qclick=NAME   click the Queue dialog's button of that resource name:
+ *                 IDC_QUEUE_REMOVE, IDC_QUEUE_TOP, IDC_QUEUE_UP,
+ *                 IDC_QUEUE_DOWN, IDC_QUEUE_REQUEUE or IDCANCEL (Close)
+ *   qtexts        the same as texts, for the Queue dialog
+ *   qrect         ["qrect", left, top, right, bottom] of the Queue dialog
+ *   qclose        click Close in the Queue dialog; wait until it has gone
+ *   yes           wait for a Yes/No message box, print ["box", its message]
+ *                 and press Yes
  *   info          open the info box by its system menu command, print
  *                 ["info", caption, [[class, id, text], ...]], press OK
  *   rect          ["rect", left, top, right, bottom] of the dialog
@@ -66,6 +82,7 @@ struct Session {
     DWORD dwTimeoutMs = 120 * 1000;
     HWND hDialog = nullptr;
     HWND hBox = nullptr;
+    HWND hQueue = nullptr;
 };
 
 // Each step returns the reason it failed, or the empty string.
@@ -139,7 +156,41 @@ const struct {
     {L"IDCANCEL", IDCANCEL},
     {L"IDC_RUN_BATCH", IDC_RUN_BATCH},
     {L"IDC_REMOVE_TOOL", IDC_REMOVE_TOOL},
+    {L"IDC_QUEUE", IDC_QUEUE},
 };
+
+const struct {
+    const wchar_t* pszName;
+    int nId;
+} kQueueButtons[] = {
+    {L"IDCANCEL", IDCANCEL},
+    {L"IDC_QUEUE_REMOVE", IDC_QUEUE_REMOVE},
+    {L"IDC_QUEUE_TOP", IDC_QUEUE_TOP},
+    {L"IDC_QUEUE_UP", IDC_QUEUE_UP},
+    {L"IDC_QUEUE_DOWN", IDC_QUEUE_DOWN},
+    {L"IDC_QUEUE_REQUEUE", IDC_QUEUE_REQUEUE},
+};
+
+// Posted, not sent: the click may open a message box, which the next steps
+// answer.
+void PostClick(HWND hDialog, int nId)
+{
+    ::PostMessageW(hDialog, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, nId)));
+}
+
+// Rows as "0,2": the mask the hook takes, one bit a row.
+LPARAM RowMask(const std::wstring& value)
+{
+    LPARAM nMask = 0;
+    for (size_t nAt = 0; nAt < value.size();) {
+        const size_t nComma = value.find(L',', nAt);
+        const std::wstring row = value.substr(nAt, nComma == std::wstring::npos ? std::wstring::npos : nComma - nAt);
+        if (!row.empty())
+            nMask |= LPARAM(1) << std::wcstoul(row.c_str(), nullptr, 10);
+        nAt = nComma == std::wstring::npos ? value.size() : nComma + 1;
+    }
+    return nMask;
+}
 
 std::string Click(Session& s, const std::wstring& value)
 {
@@ -148,13 +199,106 @@ std::string Click(Session& s, const std::wstring& value)
         if (value == button.pszName)
             nId = button.nId;
     }
-    const HWND hButton = nId ? ::GetDlgItem(s.hDialog, nId) : nullptr;
-    if (!hButton)
+    if (!nId || !::GetDlgItem(s.hDialog, nId))
         return "the dialog has no such button";
-    // Posted, not sent: the click may open a message box, which the next
-    // steps answer.
-    ::PostMessageW(s.hDialog, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), reinterpret_cast<LPARAM>(hButton));
+    PostClick(s.hDialog, nId);
     return std::string();
+}
+
+std::string Queue(Session& s, const std::wstring&)
+{
+    if ((s.hQueue = FindSecondDialog(s.hDialog, false)) != nullptr)
+        return std::string();
+    PostClick(s.hDialog, IDC_QUEUE);
+    if (!WaitFor([&] { return (s.hQueue = FindSecondDialog(s.hDialog, false)) != nullptr; }, s.dwTimeoutMs))
+        return "the Queue dialog did not appear";
+    return std::string();
+}
+
+std::string QueueRows(Session& s, const std::wstring&)
+{
+    if (!s.hQueue)
+        return "no Queue dialog";
+    const HWND hList = ::GetDlgItem(s.hQueue, IDC_QUEUE_LIST);
+    CHookChannel channel(hList);
+    Records rows;
+    std::wstring count;
+    if (!WaitFor([&] {
+            return channel.TryAsk(hList, HOOK_QUEUE_ROWS_REQUEST, HOOK_QUEUE_ROW_CELLS, rows) &&
+                   TryTextOf(::GetDlgItem(s.hQueue, IDC_QUEUE_COUNT), count);
+        }, s.dwTimeoutMs))
+        return "the Queue dialog could not be read";
+    json::PrintLine(json::Array({json::String(L"queue"), json::String(count), RecordsJson(rows)}));
+    return std::string();
+}
+
+std::string Select(Session& s, const std::wstring& value)
+{
+    if (!s.hQueue)
+        return "no Queue dialog";
+    const HWND hList = ::GetDlgItem(s.hQueue, IDC_QUEUE_LIST);
+    CHookChannel channel(hList);
+    Records none;
+    if (!WaitFor([&] { return channel.TryAsk(hList, HOOK_SELECT_REQUEST, 0, none, RowMask(value)); }, s.dwTimeoutMs))
+        return "the rows could not be selected";
+    return std::string();
+}
+
+std::string Selected(Session& s, const std::wstring& value)
+{
+    if (!s.hQueue)
+        return "no Queue dialog";
+    const HWND hList = ::GetDlgItem(s.hQueue, IDC_QUEUE_LIST);
+    CHookChannel channel(hList);
+    const LPARAM nWanted = RowMask(value);
+    Records rows;
+    const bool bDone = WaitFor([&] {
+        if (!channel.TryAsk(hList, HOOK_QUEUE_ROWS_REQUEST, HOOK_QUEUE_ROW_CELLS, rows))
+            return false;
+        LPARAM nMask = 0;
+        for (size_t nRow = 0; nRow < rows.size(); ++nRow) {
+            if (rows[nRow].size() == HOOK_QUEUE_ROW_CELLS && rows[nRow].back() == L"1")
+                nMask |= LPARAM(1) << nRow;
+        }
+        return nMask == nWanted;
+    }, s.dwTimeoutMs);
+    return bDone ? std::string() : "the selection did not come";
+}
+
+std::string QueueClick(Session& s, const std::wstring& value)
+{
+    if (!s.hQueue)
+        return "no Queue dialog";
+    for (const auto& button : kQueueButtons) {
+        if (value == button.pszName) {
+            PostClick(s.hQueue, button.nId);
+            return std::string();
+        }
+    }
+    return "the Queue dialog has no such button";
+}
+
+std::string QueueClose(Session& s, const std::wstring&)
+{
+    const std::string error = QueueClick(s, L"IDCANCEL");
+    if (!error.empty())
+        return error;
+    const HWND hQueue = s.hQueue;
+    s.hQueue = nullptr;
+    return WaitFor([&] { return !::IsWindow(hQueue); }, s.dwTimeoutMs) ? std::string() : "the Queue dialog stayed";
+}
+
+std::string Yes(Session& s, const std::wstring&)
+{
+    HWND hBox = nullptr;
+    if (!WaitFor([&] { return (hBox = FindYesNoBox(s.hDialog)) != nullptr; }, s.dwTimeoutMs))
+        return "no Yes/No message box appeared";
+    std::wstring text;
+    if (!WaitFor([&] { return TryTextOf(::GetDlgItem(hBox, kMessageTextId), text); }, s.dwTimeoutMs))
+        return "the message box could not be read";
+    json::PrintLine(json::Array({json::String(L"box"), json::String(text)}));
+    ::PostMessageW(hBox, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hBox, IDYES)));
+    return WaitFor([&] { return !::IsWindow(hBox); }, s.dwTimeoutMs) ? std::string() : "it did not close on Yes";
 }
 
 std::string WaitRows(Session& s, const std::wstring& value)
@@ -221,6 +365,11 @@ std::string Menu(Session& s, const std::wstring&)
 std::string Texts(Session& s, const std::wstring&)
 {
     return AskAndPrint(s, s.hDialog, HOOK_TEXTS_REQUEST, HOOK_TEXT_CELLS, L"texts");
+}
+
+std::string QueueTexts(Session& s, const std::wstring&)
+{
+    return s.hQueue ? AskAndPrint(s, s.hQueue, HOOK_TEXTS_REQUEST, HOOK_TEXT_CELLS, L"texts") : "no Queue dialog";
 }
 
 std::string Labels(Session& s, const std::wstring&)
@@ -312,12 +461,25 @@ std::string Info(Session& s, const std::wstring&)
     return PressOk(hInfo, s.dwTimeoutMs);
 }
 
-std::string Rect(Session& s, const std::wstring&)
+void PrintRect(const wchar_t* pszKind, HWND hWnd)
 {
     RECT rc = {};
-    ::GetWindowRect(s.hDialog, &rc);
-    json::PrintLine(json::Array({json::String(L"rect"), json::Number(rc.left), json::Number(rc.top),
+    ::GetWindowRect(hWnd, &rc);
+    json::PrintLine(json::Array({json::String(pszKind), json::Number(rc.left), json::Number(rc.top),
                                  json::Number(rc.right), json::Number(rc.bottom)}));
+}
+
+std::string Rect(Session& s, const std::wstring&)
+{
+    PrintRect(L"rect", s.hDialog);
+    return std::string();
+}
+
+std::string QueueRect(Session& s, const std::wstring&)
+{
+    if (!s.hQueue)
+        return "no Queue dialog";
+    PrintRect(L"qrect", s.hQueue);
     return std::string();
 }
 
@@ -363,6 +525,10 @@ const StepEntry kSteps[] = {
     {L"texts", Texts, true},      {L"box", Box, true},           {L"lonebox", LoneBox, false}, {L"ok", Ok, false},
     {L"nobox", NoBox, true},      {L"info", Info, true},         {L"rect", Rect, true},      {L"pid", Pid, true},
     {L"close", Close, true},      {L"gone", Gone, false},        {L"columns", Columns, true}, {L"menu", Menu, true},
+    {L"queue", Queue, true},      {L"queuerows", QueueRows, true}, {L"select", Select, true},
+    {L"selected", Selected, true}, {L"qclick", QueueClick, true}, {L"qclose", QueueClose, true},
+    {L"yes", Yes, true},          {L"qrect", QueueRect, true},
+    {L"qtexts", QueueTexts, true},
 };
 
 std::string RunStep(Session& s, const std::wstring& arg)
