@@ -14,5 +14,7 @@ constexpr const char* kFailedListFile = "vandobatch_failed.txt";
 
 // The folder lock every reader and writer of the batch list takes.
 constexpr const char* kBatchListLock = "vandobatch";
-// The folder lock a runner holds for as long as it works in the folder.
-constexpr const char* kRunnerLock = "vando_batchrunner";
+// The folder lock a runner holds while its batch runs. Short enough that,
+// where a lock is a file in the folder, it fits wherever the tool's name
+// does.
+constexpr const char* kBatchClaimLock = "vando_batch";

@@ -15,18 +15,23 @@ namespace {
 
 enum class TakeResult { request, empty, locked, unreadable };
 
-// The first request of the list, read under the lock. A list that cannot be
-// read is not taken for an empty one: the batch would end as if it were
-// done, with its requests still queued.
-TakeResult TakeFirstRequest(const CString& strFolder, unsigned nLockTimeoutMs, CString& strRequest)
+// The first request of the list and the number of requests behind it, read
+// under the lock. A list that cannot be read is not taken for an empty one:
+// the batch would end as if it were done, with its requests still queued.
+TakeResult TakeFirstRequest(const CString& strFolder, unsigned nLockTimeoutMs, CString& strRequest, int& nBehind)
 {
     CFolderLock lock;
     if (!lock.Lock(strFolder, kBatchListLock, nLockTimeoutMs))
         return TakeResult::locked;
-    // Only the first request is wanted, however long the list.
-    if (!g_reader.ReadFirstLine(PathInFolder(strFolder, kBatchListFile), strRequest))
+    CString strList;
+    if (!g_reader.ReadListIfPresent(PathInFolder(strFolder, kBatchListFile), strList))
         return TakeResult::unreadable;
-    return strRequest.IsEmpty() ? TakeResult::empty : TakeResult::request;
+    if (strList.IsEmpty())
+        return TakeResult::empty;
+    const int nLineEnd = strList.Find('\n');
+    strRequest = nLineEnd < 0 ? strList : strList.Left(nLineEnd);
+    nBehind = CountRequests(strList) - 1;
+    return TakeResult::request;
 }
 
 // vando.ini with a request's values stored in, as it is to be written.
@@ -90,17 +95,20 @@ BatchStepResult& Tells(BatchStepResult& step, StepOutcome outcome, AfterStep aft
 
 // Takes the request off the list once it is done with, as the step ended
 // with outcome; a failed one goes to the record of failed requests first.
+// Where that cannot be done the request stays, and nWaitingIfKept waits.
 BatchStepResult TakeOff(BatchStepResult& step, const BatchStepInput& input, const CString& strRequest, bool bFailed,
-                        StepOutcome outcome)
+                        StepOutcome outcome, int nWaitingIfKept)
 {
     switch (WriteBackList(input.strFolder, strRequest, bFailed, input.nListLockTimeoutMs, step.nWaiting)) {
     case WriteBackResult::done:
         return Ends(step, outcome, AfterStep::goOn);
     case WriteBackResult::failedNotKept:
+        step.nWaiting = nWaitingIfKept;
         return Tells(step, StepOutcome::failedNotKept, AfterStep::stopped,
                      CString("The failed request could not be added to ") + PathInFolder(input.strFolder, kFailedListFile) +
                          "! Batch stopped");
     case WriteBackResult::listNotUpdated:
+        step.nWaiting = nWaitingIfKept;
         return Tells(step, StepOutcome::listNotUpdated, AfterStep::closeRunner, "Batch cant be updated");
     }
     return step;
@@ -108,11 +116,11 @@ BatchStepResult TakeOff(BatchStepResult& step, const BatchStepInput& input, cons
 
 // A line that holds no request is never handed to the tool: it is kept with
 // the failed requests, and the batch goes on.
-BatchStepResult SetAside(BatchStepResult& step, const BatchStepInput& input, const CString& strLine)
+BatchStepResult SetAside(BatchStepResult& step, const BatchStepInput& input, const CString& strLine, int nBehind)
 {
     step.bHasRow = true;
     step.strResult = "not a request";
-    return TakeOff(step, input, strLine, true, StepOutcome::setAside);
+    return TakeOff(step, input, strLine, true, StepOutcome::setAside, nBehind + 1);
 }
 
 } // namespace
@@ -128,7 +136,8 @@ BatchStepResult RunBatchStep(const BatchStepInput& input)
     step.nRun = input.nRun;
 
     CString strRequest;
-    switch (TakeFirstRequest(input.strFolder, input.nListLockTimeoutMs, strRequest)) {
+    int nBehind = 0;
+    switch (TakeFirstRequest(input.strFolder, input.nListLockTimeoutMs, strRequest, nBehind)) {
     case TakeResult::request:
         break;
     case TakeResult::empty:
@@ -143,13 +152,15 @@ BatchStepResult RunBatchStep(const BatchStepInput& input)
     }
 
     if (!IsRequestLine(strRequest))
-        return SetAside(step, input, strRequest);
+        return SetAside(step, input, strRequest, nBehind);
 
     g_strLine = strRequest;
     const CString strSettingsPath = PathInFolder(input.strFolder, kSettingsFile);
     const SettingsForRequest settings = StoreRequestInSettings(strSettingsPath, g_strLine);
     step.bHasRow = true;
     step.fields = settings.fields;
+    // Until it is taken off, the request is still to be built.
+    step.nWaiting = nBehind + 1;
     // The tool's other settings would be lost if an unreadable vando.ini
     // were written over. The request stays first, for the next batch.
     if (!settings.bWritable || !g_writer.WriteAll(strSettingsPath, settings.strText)) {
@@ -162,10 +173,13 @@ BatchStepResult RunBatchStep(const BatchStepInput& input)
     // real one.
     step.strCall = PathInFolder(input.strFolder, kToolFile) + " " + input.strOption;
     const ToolStart start{PathInFolder(input.strFolder, kOriginalToolFile), input.strOption, strRequest};
+    // The request being built is not waiting any more.
+    step.nWaiting = nBehind;
     input.show(step);
     step.bToolRan = input.startTool(start, step.nStatus);
     if (!step.bToolRan) {
         // Nothing was built, so the request stays first in the list.
+        step.nWaiting = nBehind + 1;
         step.strResult = "not started";
         return Tells(step, StepOutcome::toolNotStarted, AfterStep::stopped,
                      CString("The tool ") + start.strProgram + " could not be started! Batch stopped");
@@ -174,5 +188,5 @@ BatchStepResult RunBatchStep(const BatchStepInput& input)
     step.strResult = g_szResult;
     input.show(step);
 
-    return TakeOff(step, input, strRequest, step.nStatus != 0, StepOutcome::ran);
+    return TakeOff(step, input, strRequest, step.nStatus != 0, StepOutcome::ran, nBehind + 1);
 }

@@ -69,8 +69,8 @@ struct BatchStepResult {
     // The row's "Result" column: the exit status, "not started", "not a
     // request", or empty.
     CString strResult;
-    // The requests left in the list when the step ended, -1 when it did not
-    // read them.
+    // The requests still to be built as the step last read the list (the one
+    // being built is not among them while it runs); -1 before it read it.
     int nWaiting = -1;
     // Shown one after another once the step has ended, in this order.
     std::vector<CString> messages;

@@ -1,9 +1,7 @@
 #include "RunnerApp.h"
 
 #include "RunnerDlg.h"
-#include "common/FileNames.h"
-#include "common/ProgramFolder.h"
-#include "platform/FolderLock.h"
+#include "UnexpectedStop.h"
 
 #include <cctype>
 
@@ -29,7 +27,21 @@ bool IsSwitch(const CString& strArgument, const char* pszSwitch)
 
 } // namespace
 
+// Anything unexpected ends in a message that says what happened, never in
+// the status of an unknown switch.
 bool CRunnerApp::InitInstance()
+{
+    try {
+        Run();
+    } catch (...) {
+        AfxMessageBox(UnexpectedStopText());
+        m_nExitCode = CRunnerDlg::kStoppedEarly;
+    }
+    m_pMainWnd = nullptr;
+    return false;
+}
+
+void CRunnerApp::Run()
 {
     Enable3dControls();
     const std::vector<CString> arguments = AfxGetArguments();
@@ -37,16 +49,7 @@ bool CRunnerApp::InitInstance()
     if (!arguments.empty() && !bUnattended) {
         AfxMessageBox(kUsage);
         m_nExitCode = kUsageStatus;
-        return false;
-    }
-    // Two runners in one folder would run requests twice and write vando.ini
-    // under each other's tool; the second one leaves the folder to the first.
-    const CString strFolder = ProgramFolder(AfxGetProgramPath());
-    CFolderLock runnerLock;
-    if (!runnerLock.Lock(strFolder, kRunnerLock, 0)) {
-        AfxMessageBox("A batch runner is already working in " + strFolder + "! This one closes.");
-        m_nExitCode = CRunnerDlg::kStoppedEarly;
-        return false;
+        return;
     }
     CRunnerDlg dlg;
     if (bUnattended) {
@@ -62,6 +65,4 @@ bool CRunnerApp::InitInstance()
     } else {
         m_nExitCode = bUnattended ? dlg.Status() : 0;
     }
-    m_pMainWnd = nullptr;
-    return false;
 }

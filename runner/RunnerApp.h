@@ -14,5 +14,7 @@ public:
     int ExitInstance() override { return m_nExitCode; }
 
 private:
+    void Run();
+
     int m_nExitCode = 0;
 };

@@ -6,6 +6,7 @@
 #include "RunColumns.h"
 #include "RunnerGlobals.h"
 #include "ToolRemoval.h"
+#include "UnexpectedStop.h"
 #include "common/FileNames.h"
 #include "common/ProgramFolder.h"
 #include "platform/DataExchange.h"
@@ -21,6 +22,10 @@ namespace {
 
 // The system keeps the low four bits of a system command for itself.
 constexpr unsigned kSystemCommandMask = 0xFFF0;
+// What "Exit" and the call label say once the runner was asked to close
+// during a build.
+constexpr const char* kStoppingText = "Stopping...";
+constexpr const char* kStoppingCall = "Stopping: the runner closes when this build has ended";
 
 int ColumnShowing(RunColumnShows shows)
 {
@@ -68,10 +73,12 @@ bool CRunnerDlg::OnInitDialog()
         m_listRuns.InsertColumn(nCol++, column.pszHeading, column.nWidth);
     UpdateWindow();
 
-    ShowWaitingInList();
+    Guarded([this] { ShowWaitingInList(); });
 
-    g_bRunning = m_bUnattended;
+    g_bRunning = false;
     SetTimer(ID_RUN_TIMER, kRunTimerMs);
+    if (m_bUnattended)
+        OnRunBatch();
     return true;
 }
 
@@ -88,24 +95,45 @@ CRunnerDlg::UnattendedStatus CRunnerDlg::Status() const
     return m_bSomeRunFailed ? kSomeRunFailed : kEveryRunSucceeded;
 }
 
-// Enter and Escape close the dialog, but not in the middle of a run.
+// Enter closes the dialog, but not in the middle of a step: a stray Enter
+// must not stop a batch.
 void CRunnerDlg::OnOK()
 {
-    if (!m_bStepRunning)
-        CDialog::OnOK();
+    if (m_bStepRunning)
+        return;
+    m_bStoppedEarly = m_bStoppedEarly || g_bRunning;
+    CDialog::OnOK();
 }
 
+// Exit, Escape and the close command: a build under way is never cut off,
+// the runner closes once it has ended. Between two builds it closes at once,
+// and the requests not yet built stay queued.
 void CRunnerDlg::OnCancel()
 {
-    if (!m_bStepRunning)
-        CDialog::OnCancel();
+    if (m_bStepRunning) {
+        StopAfterThisBuild();
+        return;
+    }
+    m_bStoppedEarly = m_bStoppedEarly || g_bRunning;
+    CDialog::OnCancel();
+}
+
+void CRunnerDlg::StopAfterThisBuild()
+{
+    if (m_bCloseAfterStep)
+        return;
+    m_bCloseAfterStep = true;
+    SetDlgItemText(IDCANCEL, kStoppingText);
+    m_strCall = kStoppingCall;
+    UpdateData(false);
+    UpdateWindow();
 }
 
 bool CRunnerDlg::OnCommand(unsigned nID, unsigned nCode)
 {
     // The queue can be looked at and changed during a run too.
     if (nID == IDC_QUEUE && nCode == kButtonClicked) {
-        OnQueue();
+        Guarded([this] { OnQueue(); });
         return true;
     }
     // The controls are disabled for the run; whatever still arrives is not
@@ -116,7 +144,7 @@ bool CRunnerDlg::OnCommand(unsigned nID, unsigned nCode)
     case IDC_RUN_BATCH:
         if (nCode != kButtonClicked)
             return false;
-        OnRunBatch();
+        Guarded([this] { OnRunBatch(); });
         return true;
     case IDC_OPTION:
         if (nCode != kEditChange)
@@ -126,7 +154,7 @@ bool CRunnerDlg::OnCommand(unsigned nID, unsigned nCode)
     case IDC_REMOVE_TOOL:
         if (nCode != kButtonClicked)
             return false;
-        OnRemoveTool();
+        Guarded([this] { OnRemoveTool(); });
         return true;
     }
     return false;
@@ -138,13 +166,13 @@ bool CRunnerDlg::OnTimer(unsigned nIDEvent)
     // next ticks arrive while the step is still under way.
     if (nIDEvent == ID_RUN_TIMER && g_bRunning && !m_bStepRunning && !m_bQueueOpen) {
         m_bStepRunning = true;
-        StepAndShow();
+        Guarded([this] { StepAndShow(); });
         m_bStepRunning = false;
         // The timer went on while the tool ran: set afresh, it brings the next
         // step a whole period later, so that the window takes clicks between
         // two runs.
         SetTimer(ID_RUN_TIMER, kRunTimerMs);
-        if (m_bUnattended && !g_bRunning)
+        if (m_bCloseAfterStep || (m_bUnattended && !g_bRunning))
             EndDialog(IDCANCEL);
     }
     return false;
@@ -178,8 +206,20 @@ HICON CRunnerDlg::OnQueryDragIcon()
     return m_hIcon;
 }
 
+// Two batches in one folder would build requests twice and write vando.ini
+// under each other's tool; a runner merely standing open hinders nobody.
 void CRunnerDlg::OnRunBatch()
 {
+    if (g_bRunning)
+        return;
+    if (!m_batchClaim.Lock(g_strDir, kBatchClaimLock, 0)) {
+        ShowMessage("A batch is already running in " + g_strDir + "! Batch not started");
+        if (m_bUnattended) {
+            m_bStoppedEarly = true;
+            EndDialog(IDCANCEL);
+        }
+        return;
+    }
     g_bRunning = true;
 }
 
@@ -189,12 +229,18 @@ void CRunnerDlg::OnChangeOption()
 }
 
 // A batch going on would run its next requests against the tool's old name
-// and lose them, so it stops first.
+// and lose them: this runner's own batch stops first, and another runner's
+// keeps the tool where it is.
 void CRunnerDlg::OnRemoveTool()
 {
+    if (!g_bRunning && !m_batchClaim.Lock(g_strDir, kBatchClaimLock, 0)) {
+        ShowMessage("A batch is already running in " + g_strDir + "! Batch tool not removed");
+        return;
+    }
     m_bStoppedEarly = m_bStoppedEarly || g_bRunning;
-    g_bRunning = false;
-    ShowMessage(RemoveBatchTool(g_strDir));
+    const CString strOutcome = RemoveBatchTool(g_strDir);
+    StopRunning();
+    ShowMessage(strOutcome);
     if (m_bUnattended)
         EndDialog(IDCANCEL);
 }
@@ -209,6 +255,25 @@ void CRunnerDlg::OnQueue()
     m_bQueueOpen = false;
     if (!m_bStepRunning)
         ShowWaitingInList();
+}
+
+void CRunnerDlg::StopRunning()
+{
+    g_bRunning = false;
+    m_batchClaim.Unlock();
+}
+
+void CRunnerDlg::Guarded(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (...) {
+        const CString strWhy = UnexpectedStopText();
+        m_bStoppedEarly = true;
+        StopRunning();
+        ShowMessage(strWhy);
+        EndDialog(IDCANCEL);
+    }
 }
 
 void CRunnerDlg::ShowWaiting(int nRequests)
@@ -256,17 +321,21 @@ void CRunnerDlg::StepAndShow()
     m_bSomeRunFailed = m_bSomeRunFailed || (step.bToolRan && step.nStatus != 0) ||
                        step.outcome == StepOutcome::setAside;
 
+    // The claim is given up before a message is shown: a message may stand
+    // for hours, and the night's batch must not wait for it.
     switch (step.after) {
     case AfterStep::goOn:
+        m_bStoppedEarly = m_bStoppedEarly || m_bCloseAfterStep;
         break;
     case AfterStep::ended:
-        g_bRunning = false;
+        StopRunning();
         break;
     case AfterStep::stopped:
-        g_bRunning = false;
+        StopRunning();
         m_bStoppedEarly = true;
         break;
     case AfterStep::closeRunner:
+        m_batchClaim.Unlock();
         m_bStoppedEarly = true;
         break;
     }
@@ -286,7 +355,7 @@ void CRunnerDlg::ShowStep(const BatchStepResult& step)
         if (!step.strResult.IsEmpty())
             m_listRuns.SetItemText(m_nStepRow, ColumnShowing(RunColumnShows::result), step.strResult);
     }
-    if (!step.strCall.IsEmpty())
+    if (!step.strCall.IsEmpty() && !m_bCloseAfterStep)
         m_strCall = step.strCall;
     if (step.bToolRan)
         m_strResult = step.strResult;
@@ -311,8 +380,9 @@ int CRunnerDlg::AddRow(const BatchStepResult& step)
     return nRow;
 }
 
+// "Exit" stays enabled: it stops the batch after this build.
 void CRunnerDlg::EnableInput(bool bEnable)
 {
-    for (const int nID : {IDCANCEL, IDC_RUN_BATCH, IDC_OPTION, IDC_REMOVE_TOOL})
+    for (const int nID : {IDC_RUN_BATCH, IDC_OPTION, IDC_REMOVE_TOOL})
         EnableDlgItem(nID, bEnable);
 }

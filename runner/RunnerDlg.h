@@ -3,7 +3,10 @@
 #include "BatchStep.h"
 #include "Resource.h"
 #include "platform/Dialog.h"
+#include "platform/FolderLock.h"
 #include "platform/ListCtrl.h"
+
+#include <functional>
 
 // The runner's one dialog: the option text, the batch run on the timer, the
 // list of runs and the way back for the tool.
@@ -44,6 +47,12 @@ private:
     void OnChangeOption();
     void OnRemoveTool();
     void OnQueue();
+    void StopAfterThisBuild();
+    // Ends the batch and gives up the claim on the folder.
+    void StopRunning();
+    // Runs a handler's work; anything unexpected it throws stops the batch
+    // and closes the runner, with a message that says what happened.
+    void Guarded(const std::function<void()>& work);
     void ShowWaiting(int nRequests);
     void ShowWaitingInList();
 
@@ -71,6 +80,12 @@ private:
     // No step starts while the Queue dialog is open, so that what it shows
     // as being built stays so.
     bool m_bQueueOpen = false;
+    // The runner was asked to close while a step ran: it closes once the
+    // step has ended.
+    bool m_bCloseAfterStep = false;
+    // Held while this runner's batch runs, so that no other runner starts
+    // one in the folder.
+    CFolderLock m_batchClaim;
     bool m_bUnattended = false;
     bool m_bSomeRunFailed = false;
     bool m_bStoppedEarly = false;

@@ -17,8 +17,8 @@ REMOVED = "Batch tool removed"
 PATH_LIMIT = 259
 
 
-def runner_already_working(folder):
-    return f"A batch runner is already working in {windows_path(folder)}! This one closes."
+def batch_already_running(folder):
+    return f"A batch is already running in {windows_path(folder)}! Batch not started"
 
 
 @pytest.fixture
@@ -136,8 +136,8 @@ def test_trailing_caret_in_the_option_runs_the_tool_and_shows_its_status(tool, o
     assert (folder / "vandobatch.txt").read_bytes() == b""
 
 
-def test_second_runner_in_the_folder_closes_and_the_first_runs_each_request_once(tool, open_runner, drive,
-                                                                                 tmp_path):
+def test_unattended_runner_beside_a_running_batch_closes_and_the_first_runs_each_request_once(
+        tool, open_runner, drive, tmp_path):
     a, b = request("A", "11", "1", "2"), request("B", "12", "3", "4")
     folder = tool("tool", settings_bytes(extra=b"standin_wait_for.A=go\r\n"))
     (folder / "vandobatch.txt").write_bytes(batch_line(a, "-ft") + b"\r\n" + batch_line(b, "-ft"))
@@ -146,10 +146,10 @@ def test_second_runner_in_the_folder_closes_and_the_first_runs_each_request_once
     assert wait_until(lambda: len(standin_runs(folder)) == 1, timeout=WAIT_S)
 
     with (tmp_path / "second runner.log").open("wb") as log:
-        second = start_wine(folder / "vando_batchrunner.exe", stdout=log, stderr=log)
+        second = start_wine(folder / "vando_batchrunner.exe", "/run", "-ft", stdout=log, stderr=log)
     try:
         refused = drive(f"timeout={START_S}", "lonebox", "ok")
-        assert second.wait(timeout=WAIT_S) is not None
+        assert second.wait(timeout=WAIT_S) == 2
     finally:
         if second.poll() is None:
             second.kill()
@@ -158,7 +158,7 @@ def test_second_runner_in_the_folder_closes_and_the_first_runs_each_request_once
     (folder / "go").touch()
     lines = drive("waitrows=2", "rows", "close")
 
-    assert of_kind(refused, "box") == [[runner_already_working(folder)]]
+    assert of_kind(refused, "box") == [[batch_already_running(folder)]]
     assert of_kind(lines, "rows") == [[[row(0, a, "0"), row(1, b, "0")]]]
     assert standin_runs(folder) == [run_record("-ft", a), run_record("-ft", b)]
     assert (folder / "vandobatch.txt").read_bytes() == b""

@@ -14,6 +14,7 @@ from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, PREFIX, REMOVE_TOOL, RUN_
 LIST_NOT_UPDATED = "Batch cant be updated"
 REMOVED = "Batch tool removed"
 NOT_INSTALLED = "Batch tool not installed! Nothing to remove"
+STOPPING_CALL = "Stopping: the runner closes when this build has ended"
 
 
 def request(name, zoom, long, lat, hi="3000", lo="9000"):
@@ -312,6 +313,43 @@ def test_window_answers_and_takes_no_click_while_the_tool_runs(tool, open_runner
     assert (folder / "vando.exe").read_bytes() == (BIN / "batchrecorder.exe").read_bytes(), "the tool was not removed"
     assert standin_runs(folder) == [run_record("-ft", s) for s in (a, b)]
     assert ended(runner)
+
+
+def test_close_command_during_a_build_stops_after_it(tool, open_runner, drive):
+    folder = tool()
+    a, b, c = request("A", "11", "1", "2"), request("B", "12", "3", "4"), request("C", "13", "5", "6")
+    (folder / "vando.ini").write_bytes(settings_bytes(extra=b"standin_wait_for.A=go\r\n"))
+    (folder / "vandobatch.txt").write_bytes(batch_line(a) + b"\r\n" + batch_line(b) + b"\r\n" + batch_line(c))
+    runner = open_runner(folder)
+
+    drive("find", "type=-ft", f"click={RUN_BATCH}")
+    assert wait_until(lambda: len(standin_runs(folder)) == 1, timeout=WAIT_S)
+    stopping = drive("minbox", "sysclose", "timeout=5", "nobox", "labels", "texts")
+    assert runner.poll() is None, "the build is never cut off"
+    (folder / "go").touch()
+
+    assert ended(runner)
+    assert of_kind(stopping, "minbox") == [[1]]
+    assert of_kind(stopping, "labels") == [["", STOPPING_CALL]]
+    [exit_button] = [t for t in of_kind(stopping, "texts")[0][0] if t[1] == "2"]
+    assert exit_button[2] == "Stopping..."
+    assert int(exit_button[3]) <= int(exit_button[5]) - 2 * 3, "the whole text shows inside the button's edge"
+    assert standin_runs(folder) == [run_record("-ft", a)]
+    assert (folder / "vandobatch.txt").read_bytes() == batch_line(b) + b"\r\n" + batch_line(c) + b"\r\n"
+
+
+def test_unattended_run_beside_an_idle_runner_works_the_list_off(tool, open_runner):
+    folder = tool()
+    a, b = request("A", "11", "1", "2"), request("B", "12", "3", "4")
+    (folder / "vando.ini").write_bytes(settings_bytes())
+    (folder / "vandobatch.txt").write_bytes(batch_line(a) + b"\r\n" + batch_line(b))
+    open_runner(folder)
+
+    unattended = start_wine(folder / "vando_batchrunner.exe", "/run", "-ft")
+
+    assert unattended.wait(timeout=WAIT_S) == 0
+    assert standin_runs(folder) == [run_record("-ft", s) for s in (a, b)]
+    assert (folder / "vandobatch.txt").read_bytes() == b""
 
 
 def test_remove_tool_twice(tool, open_runner, drive):

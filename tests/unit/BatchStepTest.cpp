@@ -190,27 +190,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, Step, testing::Values(
              StepOutcome::listUnreadable, AfterStep::stopped, false, "", -1,
              {"The batch list could not be read! Batch stopped"}, 0, std::nullopt, kIni, ""},
     StepCase{{"SettingsUnwritable", kBlockWrites("vando.ini"), kNothing}, kTwoRequests, true, 0,
-             StepOutcome::settingsNotWritten, AfterStep::closeRunner, true, "", -1,
+             StepOutcome::settingsNotWritten, AfterStep::closeRunner, true, "", 2,
              {kSettingsFailed, Shown(kIniWithA), kSettingsPath}, 0, kTwoRequests, kIni, ""},
     StepCase{{"SettingsUnreadable", kUnreadable("vando.ini"), kNothing}, kTwoRequests, true, 0,
-             StepOutcome::settingsNotWritten, AfterStep::closeRunner, true, "", -1,
+             StepOutcome::settingsNotWritten, AfterStep::closeRunner, true, "", 2,
              {kSettingsFailed, kOnlyTheRequestsSettings, kSettingsPath}, 0, kTwoRequests, kIni, ""},
     StepCase{{"ToolNotStarted", kNothing, kNothing}, kTwoRequests, false, 0,
-             StepOutcome::toolNotStarted, AfterStep::stopped, true, "not started", -1,
+             StepOutcome::toolNotStarted, AfterStep::stopped, true, "not started", 2,
              {"The tool <dir>" + string(1, platform::kPathSeparator) + "vando_original.exe could not be started! Batch stopped"},
              1, kTwoRequests, kIniWithA, ""},
     StepCase{{"FailedRecordUnwritable", kUnreadable("vandobatch_failed.txt"), kNothing}, kTwoRequests, true, 4,
-             StepOutcome::failedNotKept, AfterStep::stopped, true, "4", -1,
+             StepOutcome::failedNotKept, AfterStep::stopped, true, "4", 2,
              {"The failed request could not be added to <dir>" + string(1, platform::kPathSeparator) +
               "vandobatch_failed.txt! Batch stopped"}, 1, kTwoRequests, kIniWithA, ""},
     StepCase{{"ListLockedAfterTheRun", kNothing, kLockListAfterTheRun}, kTwoRequests, true, 0,
-             StepOutcome::listNotUpdated, AfterStep::closeRunner, true, "0", -1, {kListFailed}, 1,
+             StepOutcome::listNotUpdated, AfterStep::closeRunner, true, "0", 2, {kListFailed}, 1,
              kTwoRequests + "\r\n", kIniWithA, ""},
     StepCase{{"ListUnwritableAfterTheRun", kNothing, kBlockListWrites}, kTwoRequests, true, 0,
-             StepOutcome::listNotUpdated, AfterStep::closeRunner, true, "0", -1, {kListFailed}, 1,
+             StepOutcome::listNotUpdated, AfterStep::closeRunner, true, "0", 2, {kListFailed}, 1,
              kTwoRequests + "\r\n", kIniWithA, ""},
     StepCase{{"ListUnreadableAfterTheRun", kNothing, kUnreadable("vandobatch.txt")}, kTwoRequests, true, 0,
-             StepOutcome::listNotUpdated, AfterStep::closeRunner, true, "0", -1, {kListFailed}, 1,
+             StepOutcome::listNotUpdated, AfterStep::closeRunner, true, "0", 2, {kListFailed}, 1,
              std::nullopt, kIniWithA, ""}
 ), [](const testing::TestParamInfo<StepCase>& info) { return string(info.param.spoil.name); });
 
@@ -247,8 +247,8 @@ TEST_F(Step, StartsTheToolWithTheOptionAndShowsEachPartAsItComes)
     EXPECT_TRUE(shown[0].bHasRow);
     EXPECT_EQ(shown[0].strCall, folder.Path("vando.exe") + " -ft -x");
     EXPECT_EQ(shown[0].strResult, "");
+    EXPECT_EQ(shown[0].nWaiting, 1) << "the request being built is not waiting";
     EXPECT_EQ(shown[1].strResult, "-2147483648");
-    EXPECT_EQ(shown[1].nWaiting, -1) << "the list is not read yet";
     EXPECT_EQ(step.strResult, "-2147483648");
     EXPECT_STREQ(g_szResult, "-2147483648");
     EXPECT_EQ(step.nWaiting, 1);

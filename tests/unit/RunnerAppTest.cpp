@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <vector>
 
 namespace {
@@ -26,40 +27,88 @@ TEST_F(Runner, ApplicationRunsTheDialogAsItsMainWindowAndEnds)
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
 }
 
-TEST_F(Runner, SecondRunnerInTheSameFolderLeavesItToTheFirst)
+// A runner that merely stands open hinders nobody: the night's "/run" beside
+// it works the list off.
+TEST_F(Runner, IdleRunnerLeavesTheFolderToAnotherRunnersBatch)
 {
-    // While the first runner's dialog is open, a second one starts.
+    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    headless::SetProgramHandler([](const headless::ProgramRun&) { return 0; });
     int nOpen = 0;
-    std::vector<string> secondsMessages;
-    headless::SetModalHandler([&](CDialog&) {
-        if (nOpen++ > 0)
+    int nSecondsStatus = -1;
+    headless::SetModalHandler([&](CDialog& open) {
+        if (nOpen++ > 0) {
+            for (int nTick = 0; nTick < 5; ++nTick)
+                headless::Tick(open, ID_RUN_TIMER);
             return;
+        }
+        headless::SetArguments({"/run", "-ft"});
         CRunnerApp second;
-        EXPECT_FALSE(second.InitInstance());
-        EXPECT_EQ(second.ExitInstance(), 2) << "an unattended start that ran nothing stopped early";
-        secondsMessages = MessageTexts();
+        second.InitInstance();
+        nSecondsStatus = second.ExitInstance();
     });
     CRunnerApp first;
-    EXPECT_FALSE(first.InitInstance());
-    EXPECT_EQ(secondsMessages, std::vector<string>{"A batch runner is already working in " + folder.Dir().Str() +
-                                                   "! This one closes."});
-    EXPECT_EQ(headless::ModalDialogs(), std::vector<unsigned>{IDD_RUNNER}) << "only the first opened its dialog";
-
-    TempFolder otherFolder;
-    headless::SetProgramPath(otherFolder.Path("vando_batchrunner"));
-    nOpen = 0;
-    headless::SetModalHandler([&](CDialog&) {
-        if (nOpen++ > 0)
-            return;
-        headless::SetProgramPath(folder.Path("vando_batchrunner"));
-        CRunnerApp inTheFirstFolder;
-        inTheFirstFolder.InitInstance();
-    });
-    CRunnerApp inAnotherFolder;
-    inAnotherFolder.InitInstance();
-    EXPECT_EQ(headless::ModalDialogs().size(), 3u) << "runners of two folders do not hinder each other";
-    EXPECT_EQ(MessageTexts().size(), 1u);
+    first.InitInstance();
+    EXPECT_EQ(nSecondsStatus, 0);
+    EXPECT_EQ(headless::ProgramRuns().size(), 2u);
+    EXPECT_EQ(folder.Read("vandobatch.txt"), "");
+    EXPECT_EQ(MessageTexts(), std::vector<string>{});
 }
+
+// While one runner's batch runs, another runner of the folder neither starts
+// a batch nor removes the tool; runners of other folders go on.
+TEST_F(Runner, BatchRunningInTheFolderKeepsOtherRunnersOut)
+{
+    folder.Write("vando.ini", kIni);
+    folder.Write("vando.exe", "recorder");
+    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    const string running = "A batch is already running in " + folder.Dir().Str() + "! ";
+    int nUnattendedStatus = -1;
+    std::vector<string> shownByOthers;
+    CRunnerDlg other;
+    TempFolder otherFolder;
+    otherFolder.Write("vando_original.exe", "tool");
+    otherFolder.Write("vandobatch.txt", kRequestB);
+    int nInOtherFolder = 0;
+    duringRun = [&] {
+        if (seen.size() > 1)
+            return;
+        headless::SetArguments({"/run", "-ft"});
+        CRunnerApp unattended;
+        unattended.InitInstance();
+        nUnattendedStatus = unattended.ExitInstance();
+
+        StartBatch(other, "-ft");
+        headless::Click(other, IDC_REMOVE_TOOL);
+        shownByOthers = MessageTexts();
+
+        headless::SetProgramPath(otherFolder.Path("vando_batchrunner"));
+        CRunnerDlg inOtherFolder;
+        StartBatch(inOtherFolder, "-ft");
+        headless::Tick(inOtherFolder, ID_RUN_TIMER);
+        nInOtherFolder = static_cast<int>(otherFolder.Read("vandobatch.txt").size());
+        headless::SetProgramPath(folder.Path("vando_batchrunner"));
+    };
+    StartBatch(dlg, "-ft");
+    Tick();
+
+    EXPECT_EQ(nUnattendedStatus, CRunnerDlg::kStoppedEarly);
+    EXPECT_EQ(shownByOthers, (std::vector<string>{running + "Batch not started", running + "Batch not started",
+                                                  running + "Batch tool not removed"}));
+    EXPECT_EQ(folder.Read("vando.exe"), "recorder");
+    EXPECT_EQ(nInOtherFolder, 0) << "the other folder's batch ran";
+    EXPECT_EQ(headless::ProgramRuns().size(), 2u) << "this folder's build and the other folder's";
+    EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestB + "\r\n");
+
+    // Once the batch has ended, the folder is free again.
+    Tick();
+    EXPECT_FALSE(g_bRunning);
+    headless::Click(other, IDC_REMOVE_TOOL);
+    EXPECT_EQ(MessageTexts().back(), "Batch tool removed");
+}
+
+// Tool statuses that stand for something happening during the build.
+constexpr int kThrows = -99;
+constexpr int kClosedDuringTheBuild = -98;
 
 struct UnattendedCase {
     const char* name;
@@ -95,7 +144,16 @@ TEST_P(RunnerUnattended, RunsTheBatchClosesAndTellsHowItWent)
     if (c.spoil)
         c.spoil(folder);
     size_t nRun = 0;
-    headless::SetProgramHandler([&](const headless::ProgramRun&) { return c.statuses.at(nRun++); });
+    headless::SetProgramHandler([&](const headless::ProgramRun&) {
+        const int nStatus = c.statuses.at(nRun++);
+        if (nStatus == kThrows)
+            throw std::bad_alloc();
+        if (nStatus == kClosedDuringTheBuild) {
+            headless::Click(*AfxGetMainWnd(), IDCANCEL);
+            return 0;
+        }
+        return nStatus;
+    });
     headless::SetArguments(c.arguments);
     string typed;
     headless::SetModalHandler([&](CDialog& open) {
@@ -147,6 +205,10 @@ INSTANTIATE_TEST_SUITE_P(Batches, RunnerUnattended, testing::Values(
     UnattendedCase{"ListNotUpdated", {"/run", "-ft -x"}, kTwoRequests, {0},
                    [](const TempFolder& folder) { folder.BlockWrites("vandobatch.txt"); }, 2, {kListFailed},
                    kTwoRequests, ""},
+    UnattendedCase{"ToolThrows", {"/run", "-ft -x"}, kTwoRequests, {kThrows}, nullptr, 2,
+                   {"The runner ran out of memory!"}, kTwoRequests, ""},
+    UnattendedCase{"ClosedDuringABuild", {"/run", "-ft -x"}, kTwoRequests, {kClosedDuringTheBuild}, nullptr, 2, {},
+                   kRequestB + "\r\n", ""},
     UnattendedCase{"UnknownSwitch", {"/ran", "-ft"}, kTwoRequests, {}, nullptr, CRunnerApp::kUsageStatus,
                    {"Usage: vando_batchrunner [/run [option]]"}, kTwoRequests, ""}
 ), CaseName());

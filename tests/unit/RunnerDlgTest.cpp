@@ -6,6 +6,7 @@
 #include "recorder/Recorder.h"
 
 #include <filesystem>
+#include <new>
 #include <vector>
 
 namespace {
@@ -108,7 +109,8 @@ TEST_F(Runner, WaitingCountFollowsTheList)
         Tick();
     EXPECT_FALSE(g_bRunning);
     EXPECT_EQ(Text(IDC_WAITING), "Waiting: 0");
-    EXPECT_EQ(shownDuringRuns, (std::vector<string>{"Waiting: 3", "Waiting: 3", "Waiting: 2", "Waiting: 1"}));
+    EXPECT_EQ(shownDuringRuns, (std::vector<string>{"Waiting: 2", "Waiting: 2", "Waiting: 1", "Waiting: 0"}))
+        << "the request being built is not waiting";
 }
 
 TEST_F(Runner, WaitingCountOfAListFoundEmptyIsNone)
@@ -132,8 +134,8 @@ TEST_F(Runner, WaitingCountOfAListThatCannotBeReadIsUnknown)
 }
 
 // While the tool runs the window goes on taking messages; the user's input
-// is not taken until the run is over.
-TEST_F(Runner, NoInputIsTakenWhileTheToolRuns)
+// is not taken until the run is over, but for the way to stop.
+TEST_F(Runner, OnlyExitIsTakenWhileTheToolRuns)
 {
     folder.Write("vando.ini", kIni);
     folder.Write("vando.exe", "recorder");
@@ -148,14 +150,13 @@ TEST_F(Runner, NoInputIsTakenWhileTheToolRuns)
         headless::Click(dlg, IDC_REMOVE_TOOL);
         headless::Click(dlg, IDC_RUN_BATCH);
         headless::Type(dlg, IDC_OPTION, "-other");
-        headless::Click(dlg, IDCANCEL);
         headless::SysCommand(dlg, ID_SYS_INFO);
         EXPECT_FALSE(headless::Tick(dlg, ID_RUN_TIMER));
     };
     StartBatch(dlg, "-ft");
     Tick();
 
-    EXPECT_EQ(enabledDuringRun, std::vector<bool>(inputs.size(), false));
+    EXPECT_EQ(enabledDuringRun, (std::vector<bool>{true, false, false, false}));
     for (const int nID : inputs)
         EXPECT_TRUE(headless::IsEnabled(dlg, nID)) << nID;
     EXPECT_EQ(headless::ProgramRuns().size(), 1u) << "no second step from a tick during the run";
@@ -186,6 +187,68 @@ TEST_F(Runner, EnterIsIgnoredWhileTheToolRuns)
     headless::Click(dlg, IDOK);
     EXPECT_TRUE(headless::IsEnded(dlg)) << "once the batch has ended, Enter closes";
     EXPECT_EQ(headless::EndResult(dlg), IDOK);
+}
+
+// Exit, Escape, the close box and the system's close command all arrive as
+// the cancel command: during a build the runner says it will stop, lets the
+// build end and take its request off, and closes before the next.
+TEST_F(Runner, ClosingDuringABuildStopsAfterIt)
+{
+    folder.Write("vando.ini", kIni);
+    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB + "\r\n" + kRequestA + "2");
+    std::vector<string> shownAfterTheClose;
+    bool bEndedDuringTheBuild = true;
+    duringRun = [&] {
+        headless::Click(dlg, IDCANCEL);
+        headless::Click(dlg, IDCANCEL);
+        shownAfterTheClose = {Text(IDCANCEL), Text(IDC_CALL)};
+        bEndedDuringTheBuild = headless::IsEnded(dlg);
+    };
+    exitStatus = 5;
+    StartBatch(dlg, "-ft");
+    Tick();
+
+    EXPECT_EQ(shownAfterTheClose,
+              (std::vector<string>{"Stopping...", "Stopping: the runner closes when this build has ended"}));
+    EXPECT_FALSE(bEndedDuringTheBuild);
+    EXPECT_TRUE(headless::IsEnded(dlg));
+    EXPECT_EQ(headless::ProgramRuns().size(), 1u);
+    EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "5"}}));
+    EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestB + "\r\n" + kRequestA + "2\r\n");
+    EXPECT_EQ(folder.Read("vandobatch_failed.txt"), kRequestA + "\r\n");
+    EXPECT_TRUE(MessageTexts().empty());
+}
+
+// Between two builds nothing is under way: the runner closes at once, and
+// an unattended batch closed so has stopped early.
+TEST_F(Runner, ClosingBetweenTwoBuildsOfAnUnattendedBatchStopsIt)
+{
+    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    dlg.RunUnattended("-ft");
+    headless::Open(dlg);
+    Tick();
+    EXPECT_EQ(dlg.Status(), CRunnerDlg::kEveryRunSucceeded);
+    headless::Click(dlg, IDCANCEL);
+    EXPECT_TRUE(headless::IsEnded(dlg));
+    EXPECT_EQ(dlg.Status(), CRunnerDlg::kStoppedEarly);
+    EXPECT_EQ(headless::ProgramRuns().size(), 1u);
+    EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestB + "\r\n");
+}
+
+// Anything unexpected in a step ends the runner with a message that says
+// what happened; the request stays first.
+TEST_F(Runner, UnexpectedErrorInAStepIsToldAndClosesTheRunner)
+{
+    folder.Write("vando.ini", kIni);
+    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    duringRun = [] { throw std::bad_alloc(); };
+    StartBatch(dlg, "-ft");
+    Tick();
+    EXPECT_EQ(MessageTexts(), std::vector<string>{"The runner ran out of memory! The runner closes; requests not yet "
+                                                  "built stay in the list."});
+    EXPECT_TRUE(headless::IsEnded(dlg));
+    EXPECT_FALSE(g_bRunning);
+    EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestA + "\r\n" + kRequestB);
 }
 
 TEST_F(Runner, RemoveToolDuringABatchStopsTheBatchFirst)

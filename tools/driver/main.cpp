@@ -52,10 +52,13 @@
  *   info          open the info box by its system menu command, print
  *                 ["info", caption, [[class, id, text], ...]], press OK
  *   rect          ["rect", left, top, right, bottom] of the dialog
+ *   minbox        ["minbox", 1 if the dialog has a minimise button, else 0]
  *   pid           ["pid", the runner's process id], which names its
  *                 temporary files
  *   close         click Exit once it is enabled (again, if the click came as
  *                 a run began); wait until the dialog has gone
+ *   sysclose      send the system's close command, as the close box, Alt+F4
+ *                 and the taskbar's "Close window" do; does not wait
  *   gone          wait until the dialog has gone
  */
 #include "Json.h"
@@ -483,6 +486,13 @@ std::string QueueRect(Session& s, const std::wstring&)
     return std::string();
 }
 
+std::string MinBox(Session& s, const std::wstring&)
+{
+    const bool bMinBox = (::GetWindowLongW(s.hDialog, GWL_STYLE) & WS_MINIMIZEBOX) != 0;
+    json::PrintLine(json::Array({json::String(L"minbox"), json::Number(bMinBox ? 1 : 0)}));
+    return std::string();
+}
+
 std::string Pid(Session& s, const std::wstring&)
 {
     DWORD dwProcess = 0;
@@ -498,8 +508,8 @@ std::string Gone(Session& s, const std::wstring&)
     return bGone ? std::string() : "the dialog is still there";
 }
 
-// As a user does: Exit is clicked once it can be, that is not while the tool
-// runs; a click that came as a run began is made again.
+// As a user does: Exit is clicked once it can be; a click that came as a
+// run began is made again. During a build the runner closes once it ends.
 std::string Close(Session& s, const std::wstring&)
 {
     constexpr DWORD kClickAgainMs = 2000;
@@ -510,6 +520,11 @@ std::string Close(Session& s, const std::wstring&)
         return WaitFor([&] { return !::IsWindow(s.hDialog); }, kClickAgainMs);
     }, s.dwTimeoutMs);
     return bGone ? std::string() : "the dialog is still there";
+}
+
+std::string SysClose(Session& s, const std::wstring&)
+{
+    return ::PostMessageW(s.hDialog, WM_SYSCOMMAND, SC_CLOSE, 0) ? std::string() : "the close command was not sent";
 }
 
 struct StepEntry {
@@ -524,7 +539,8 @@ const StepEntry kSteps[] = {
     {L"click", Click, true},      {L"waitrows", WaitRows, true}, {L"rows", ReadRows, true},  {L"labels", Labels, true},
     {L"texts", Texts, true},      {L"box", Box, true},           {L"lonebox", LoneBox, false}, {L"ok", Ok, false},
     {L"nobox", NoBox, true},      {L"info", Info, true},         {L"rect", Rect, true},      {L"pid", Pid, true},
-    {L"close", Close, true},      {L"gone", Gone, false},        {L"columns", Columns, true}, {L"menu", Menu, true},
+    {L"close", Close, true},      {L"gone", Gone, false},        {L"sysclose", SysClose, true}, {L"minbox", MinBox, true},
+    {L"columns", Columns, true},  {L"menu", Menu, true},
     {L"queue", Queue, true},      {L"queuerows", QueueRows, true}, {L"select", Select, true},
     {L"selected", Selected, true}, {L"qclick", QueueClick, true}, {L"qclose", QueueClose, true},
     {L"yes", Yes, true},          {L"qrect", QueueRect, true},
