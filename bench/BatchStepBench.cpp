@@ -108,7 +108,7 @@ void FloorStep(const std::string& folder, const CString& strTool)
 void BM_BatchStep(benchmark::State& state)
 {
     const auto nQueued = static_cast<int>(state.range(0));
-    const CString strFolder = BenchFolder().Folder("step" + std::to_string(nQueued));
+    const CString strFolder = BenchFolder().MakeFolder("step" + std::to_string(nQueued)).Dir();
     const CString strTool = PathInFolder(strFolder, "vando_original.exe");
     std::filesystem::copy_file("/bin/true", strTool.Str(), std::filesystem::copy_options::overwrite_existing);
     const std::string list = QueuedList(nQueued);

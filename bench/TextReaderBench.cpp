@@ -42,7 +42,7 @@ std::string OneLine(size_t nSize)
 void ReadAllOf(benchmark::State& state, const char* pszKind, std::string (*makeBytes)(size_t))
 {
     const auto nSize = static_cast<size_t>(state.range(0));
-    const CString strPath = BenchFolder().File(std::string(pszKind) + std::to_string(nSize), makeBytes(nSize));
+    const CString strPath = BenchFile(std::string(pszKind) + std::to_string(nSize), makeBytes(nSize));
     size_t nAllocations = 0;
     for (auto _ : state) {
         const size_t nBefore = AllocationCount();
@@ -72,7 +72,7 @@ void BM_ReadAll_OneLongLine(benchmark::State& state)
 void BM_ReadRawBytes(benchmark::State& state)
 {
     const auto nSize = static_cast<size_t>(state.range(0));
-    const CString strPath = BenchFolder().File("short" + std::to_string(nSize), ShortLines(nSize));
+    const CString strPath = BenchFile("short" + std::to_string(nSize), ShortLines(nSize));
     for (auto _ : state) {
         const int fd = ::open(strPath.GetString(), O_RDONLY);
         std::unique_ptr<char[]> buffer(new char[nSize]);

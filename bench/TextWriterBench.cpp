@@ -21,7 +21,7 @@ CString ListText(int nLines)
 void BM_WriteAll(benchmark::State& state)
 {
     const CString strText = ListText(static_cast<int>(state.range(0)));
-    const CString strPath = BenchFolder().File("written" + std::to_string(state.range(0)), "");
+    const CString strPath = BenchFile("written" + std::to_string(state.range(0)), "");
     for (auto _ : state)
         if (!g_writer.WriteAll(strPath, strText))
             state.SkipWithError("the file could not be written");

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Whole-process benchmark of one recording against floor programs.
+"""Whole-process benchmark of one native recording against floor programs.
 
 Each program gets a tool folder of its own holding a vando.ini and a batch
 list with the given number of requests already queued. The programs run
@@ -10,8 +10,7 @@ the peak memory of that one process. The tables give medians and ratios.
 native: the POSIX recorder against record_floor, which reads the same two
         files and writes the same bytes back, once crash-safe (new file,
         fsync, rename, as the recorder writes) and once in place.
-wine:   the Windows recorder under Wine against a program that only exits
-        with status 3, Wine's own start-up floor.
+The Windows recorder is measured inside Wine by windows_bench.py.
 """
 
 import argparse
@@ -34,6 +33,9 @@ SETTINGS = (
     b"output_folder=C:\\vando\\scenery\r\n"
     b"max_threads=4\r\n"
 )
+SETTINGS_FILE = "vando.ini"
+LIST_FILE = "vandobatch.txt"
+RECORDER_NAME = "vando.exe"
 ARGUMENT = "-ft"
 NEW_LINE = "Rhein_Main;17;8.5706;50.0333;3000;9000;" + ARGUMENT
 EXIT_STATUS = 3
@@ -69,16 +71,16 @@ class Program:
         self.peaks = []
 
     def lay_folder(self, batch):
-        with open(os.path.join(self.folder, "vando.ini"), "wb") as f:
+        with open(os.path.join(self.folder, SETTINGS_FILE), "wb") as f:
             f.write(SETTINGS)
         self.lay_batch(batch)
 
     def lay_batch(self, batch):
-        with open(os.path.join(self.folder, "vandobatch.txt"), "wb") as f:
+        with open(os.path.join(self.folder, LIST_FILE), "wb") as f:
             f.write(batch)
 
     def check_recorded(self, batch):
-        with open(os.path.join(self.folder, "vandobatch.txt"), "rb") as f:
+        with open(os.path.join(self.folder, LIST_FILE), "rb") as f:
             if f.read() != expected_list(batch):
                 sys.exit(f"{self.name} did not write the expected batch list")
 
@@ -118,7 +120,7 @@ def measure(programs, batch, runs, warmups):
 
 def installed(executable, folder):
     """The recorder finds its folder from its own path, so it runs from the folder under the tool's name."""
-    target = os.path.join(folder, "vando.exe")
+    target = os.path.join(folder, RECORDER_NAME)
     shutil.copy2(executable, target)
     return target
 
@@ -167,49 +169,18 @@ def native(args, work_dir):
     print("\n".join(memory))
 
 
-def wine(args, work_dir):
-    env = dict(os.environ)
-    wine_exe = shutil.which("wine")
-    recorder = Program("recorder", work_dir, args.measurer,
-                       lambda folder: [wine_exe, installed(args.recorder, folder), ARGUMENT], env)
-    floor = Program("exit3", work_dir, args.measurer,
-                    lambda folder: [wine_exe, shutil.copy2(args.floor, os.path.join(folder, "exit3.exe"))], env)
-    programs = [recorder, floor]
-
-    # One server for all runs, so that no run pays for starting one; it may
-    # be running already.
-    subprocess.run(["wineserver", "-p"], env=env, stderr=subprocess.DEVNULL)
-    try:
-        print(f"Windows recorder under Wine against a program that only exits with status 3: "
-              f"medians of {args.runs} interleaved runs each.\n")
-        print("| queued | list | recorder ms | exit-3 program ms | ratio |")
-        print("|---:|---:|---:|---:|---:|")
-        for count in args.sizes:
-            batch = queued_list(count)
-            recorder.lay_folder(batch)
-            recorder.run(record=False)
-            recorder.check_recorded(batch)
-            measure(programs, batch, args.runs, args.warmups)
-            print(f"| {count:,} | {size_text(len(batch) / 1024)} | {recorder.wall_ms():.0f} | {floor.wall_ms():.0f} "
-                  f"| {recorder.wall_ms() / floor.wall_ms():.2f} |", flush=True)
-    finally:
-        subprocess.run(["wineserver", "-k"], env=env)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("mode", choices=["native", "wine"])
+    parser.add_argument("mode", choices=["native"])
     parser.add_argument("--measurer", required=True, help="the measure_run executable")
     parser.add_argument("--recorder", required=True, help="the recorder executable")
-    parser.add_argument("--floor", required=True, help="record_floor (native) or exit3.exe (wine)")
+    parser.add_argument("--floor", required=True, help="record_floor")
     parser.add_argument("--sizes", type=int, nargs="+", default=[0, 100, 1000, 10000, 100000])
     parser.add_argument("--runs", type=int, default=21)
     parser.add_argument("--warmups", type=int, default=2)
     args = parser.parse_args()
-    if args.mode == "wine" and "WINEPREFIX" not in os.environ:
-        parser.error("wine mode runs in the Wine environment it is given: set WINEPREFIX (scripts/wine.env)")
     with tempfile.TemporaryDirectory(prefix="vando-bench-") as work_dir:
-        (native if args.mode == "native" else wine)(args, work_dir)
+        native(args, work_dir)
 
 
 if __name__ == "__main__":

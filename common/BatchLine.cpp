@@ -1,15 +1,12 @@
 #include "BatchLine.h"
 
 #include "Globals.h"
+#include "RequestKeys.h"
 
-const char* const g_aszRequestKeys[kRequestFieldCount] = {
-    "scenery_name=",
-    "zoom_level=",
-    "plane_long=",
-    "plane_lat=",
-    "hi_res_textures_threshold_radius_m=",
-    "low_res_textures_threshold_radius_m=",
-};
+#include <iterator>
+
+const char* const g_aszRequestKeys[] = {VANDO_REQUEST_KEYS};
+static_assert(std::size(g_aszRequestKeys) == kRequestFieldCount, "one key for each request field");
 
 CString ComposeBatchLine(const CString& strSettings, const CString& strArgument)
 {

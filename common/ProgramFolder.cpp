@@ -1,21 +1,6 @@
 #include "ProgramFolder.h"
 
-#include "platform/FileSystem.h"
 #include "platform/Process.h"
-
-int LastSeparator(const CString& strPath)
-{
-    for (int i = strPath.GetLength() - 1; i >= 0; --i) {
-        if (strPath[i] == platform::kPathSeparator)
-            return i;
-    }
-    return -1;
-}
-
-CString PathInFolder(const CString& strFolder, const char* pszName)
-{
-    return strFolder + CString(&platform::kPathSeparator, 1) + pszName;
-}
 
 CString ProgramFolder(const CString& strOwnPath)
 {

@@ -49,7 +49,7 @@ bool CTextReader::ReadBytesIfPresent(const CString& strPath, CString& strData, i
 {
     strData.Empty();
     CStdioFile file;
-    if (!file.Open(strPath, CStdioFile::modeReadShared))
+    if (!file.Open(strPath, CStdioFile::kReadShared))
         return file.WasMissing();
     if (!file.Read(strData, nRoom + 1)) {
         strData.Empty();
@@ -71,7 +71,7 @@ bool CTextReader::ReadFirstLine(const CString& strPath, CString& strLine) const
 {
     strLine.Empty();
     CStdioFile file;
-    if (!file.Open(strPath, CStdioFile::modeReadShared))
+    if (!file.Open(strPath, CStdioFile::kReadShared))
         return file.WasMissing();
     for (bool bFirst = true; strLine.IsEmpty() && file.ReadString(strLine); bFirst = false) {
         if (bFirst)
@@ -96,5 +96,5 @@ CString CTextReader::CleanLine(const CString& strLine) const
 bool CTextReader::CanOpen(const CString& strPath) const
 {
     CStdioFile file;
-    return file.Open(strPath, CStdioFile::modeReadExclusive);
+    return file.Open(strPath, CStdioFile::kReadExclusive);
 }

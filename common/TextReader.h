@@ -3,7 +3,8 @@
 #include "platform/ByteString.h"
 
 // Turns a text file into one string of cleaned, non-empty lines, each ended by
-// one line feed.
+// one line feed. Its fast ways there are held against the rule stated plainly
+// in tests/support/LineRule.h.
 class CTextReader {
 public:
     // The file's cleaned lines; the empty string when it cannot be read.

@@ -1,16 +1,13 @@
 #include "TextWriter.h"
 
 #include "Globals.h"
-#include "ProgramFolder.h"
+#include "TidyBytes.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderPath.h"
 #include "platform/Process.h"
 #include "platform/StdioFile.h"
 
 #include <cstdio>
-#include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -27,7 +24,7 @@ CString TemporaryPathFor(const CString& strPath)
         return strTemp;
     char name[16];
     std::snprintf(name, sizeof name, "~%lx", platform::CurrentProcessId() & 0xFFFFFFFFul);
-    return strPath.Left(LastSeparator(strPath) + 1) + name;
+    return PathInFolder(strPath.Left(LastSeparator(strPath)), name);
 }
 
 // Writes the new content beside the file, puts it on the disk and then
@@ -39,72 +36,13 @@ bool ReplaceFile(const CString& strPath, WriteContent writeContent)
     bool bWritten = false;
     {
         CStdioFile file;
-        bWritten = file.Open(strTemp, CStdioFile::modeCreateExclusive) && writeContent(file) && file.Commit();
+        bWritten = file.Open(strTemp, CStdioFile::kCreateExclusive) && writeContent(file) && file.Commit();
     }
     if (bWritten && platform::ReplaceByFile(strTemp, strPath))
         return true;
     platform::RemoveFile(strTemp);
     return false;
 }
-
-// True when the line feed at nAt ends a line that WriteAll would write the
-// same way: ended by CR LF, and not empty.
-bool EndsTidyLine(const char* pData, size_t nAt)
-{
-    return nAt >= 2 && pData[nAt - 1] == '\r' && pData[nAt - 2] != '\n';
-}
-
-// True when reading the bytes with ReadAll and writing the text back with
-// WriteAll would leave those from nFrom to nTo as they are: every line but
-// the last ends with CR LF, none is empty and none holds a backspace. Bytes
-// before nFrom are looked at as what comes before them.
-#if defined(__SSE2__)
-// Sixteen bytes at a time and without a branch per line, at the speed of
-// memory: every line feed must have a CR before it and no line feed two
-// before it.
-bool IsTidy(const char* pData, size_t nFrom, size_t nTo)
-{
-    const auto tidyAt = [pData](size_t nAt) {
-        return pData[nAt] != '\b' && (pData[nAt] != '\n' || EndsTidyLine(pData, nAt));
-    };
-    const auto loadAt = [pData](size_t nAt) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pData + nAt)); };
-    const __m128i lineFeeds = _mm_set1_epi8('\n');
-    const __m128i carriageReturns = _mm_set1_epi8('\r');
-    const __m128i backspaces = _mm_set1_epi8('\b');
-    size_t nAt = nFrom;
-    for (; nAt < 2 && nAt < nTo; ++nAt) {
-        if (!tidyAt(nAt))
-            return false;
-    }
-    for (; nAt + 16 <= nTo; nAt += 16) {
-        const __m128i block = loadAt(nAt);
-        const __m128i tidyEnds = _mm_andnot_si128(_mm_cmpeq_epi8(loadAt(nAt - 2), lineFeeds),
-                                                  _mm_cmpeq_epi8(loadAt(nAt - 1), carriageReturns));
-        const __m128i untidy = _mm_or_si128(_mm_cmpeq_epi8(block, backspaces),
-                                            _mm_andnot_si128(tidyEnds, _mm_cmpeq_epi8(block, lineFeeds)));
-        if (_mm_movemask_epi8(untidy))
-            return false;
-    }
-    for (; nAt < nTo; ++nAt) {
-        if (!tidyAt(nAt))
-            return false;
-    }
-    return true;
-}
-#else
-bool IsTidy(const char* pData, size_t nFrom, size_t nTo)
-{
-    if (std::memchr(pData + nFrom, '\b', nTo - nFrom))
-        return false;
-    for (const char* pLf = pData + nFrom;
-         (pLf = static_cast<const char*>(std::memchr(pLf, '\n', nTo - static_cast<size_t>(pLf - pData))));
-         ++pLf) {
-        if (!EndsTidyLine(pData, static_cast<size_t>(pLf - pData)))
-            return false;
-    }
-    return true;
-}
-#endif
 
 } // namespace
 
@@ -117,7 +55,7 @@ bool CTextWriter::AppendLineInPlace(const CString& strPath, const CString& strLi
 {
     CStdioFile file;
     bool bAtLineStart = false;
-    if (!file.Open(strPath, CStdioFile::modeAppend) || !file.AtLineStart(bAtLineStart))
+    if (!file.Open(strPath, CStdioFile::kAppend) || !file.AtLineStart(bAtLineStart))
         return false;
     const CString strText = (bAtLineStart ? CString() : g_strNewline) + strLine + g_strNewline;
     return file.WriteString(strText) && file.Commit();
@@ -132,9 +70,9 @@ bool CTextWriter::AppendLine(const CString& strPath, const CString& strLine) con
     {
         CStdioFile file;
         const auto lookAt = [&](int nFrom, int nTo) {
-            bTidy = bTidy && IsTidy(strData.GetString(), static_cast<size_t>(nFrom), static_cast<size_t>(nTo));
+            bTidy = bTidy && tidy::IsTidy(strData.GetString(), static_cast<size_t>(nFrom), static_cast<size_t>(nTo));
         };
-        if (file.Open(strPath, CStdioFile::modeReadShared)) {
+        if (file.Open(strPath, CStdioFile::kReadShared)) {
             if (!file.Read(strData, strLine.GetLength() + 2, lookAt))
                 return false;
         } else if (!file.WasMissing()) {

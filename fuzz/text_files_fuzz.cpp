@@ -1,9 +1,11 @@
 // Reading, cleaning and writing text files: any bytes on disk read as the
-// cleaned, non-empty lines of the file, whatever is written reads back the
-// same way, and adding a line to a file gives what reading it, adding the
-// line and writing it all back gives.
+// rule for lines says, whatever is written reads back the same way, the
+// writer's check for a tidy list agrees with the rule, and adding a line to a
+// file gives what reading it, adding the line and writing it all back gives.
 #include "FuzzInput.h"
+#include "LineRule.h"
 #include "common/Globals.h"
+#include "common/TidyBytes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,32 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// What reading must give for the bytes of a file: CR LF is one line end, a
-// lone CR is data, backspaces become spaces, empty lines vanish, and every
-// line ends in one line feed.
-std::string ExpectedRead(const std::string& bytes)
-{
-    std::string joined;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
-            joined += bytes[i] == '\b' ? ' ' : bytes[i];
-    }
-    std::string text;
-    for (const std::string& line : SplitLines(joined)) {
-        if (!line.empty())
-            text += line + "\n";
-    }
-    return text;
-}
-
-std::string OnDisk(const std::string& text)
-{
-    std::string bytes;
-    for (const char ch : text)
-        bytes += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-    return bytes;
-}
 
 // On tmpfs: the writer's flush to disk costs nothing there.
 const std::string& ScratchFile()
@@ -65,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         std::ofstream(ScratchFile(), std::ios::binary | std::ios::trunc) << bytes;
         const CString strExpected = g_reader.ReadAll(strPath) + CString(line);
         FUZZ_EXPECT(g_writer.AppendLine(strPath, CString(line)));
-        FUZZ_EXPECT(ReadBytes(ScratchFile()) == OnDisk(strExpected.Str()));
+        FUZZ_EXPECT(ReadBytes(ScratchFile()) == OnDiskByRule(strExpected.Str()));
         std::remove(ScratchFile().c_str());
         return 0;
     }
@@ -76,16 +52,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     const std::string bytes = seam + input.Rest();
     const CString strPath(ScratchFile());
 
+    FUZZ_EXPECT(tidy::IsTidyByLines(bytes.data(), 0, bytes.size()) == IsTidyByRule(bytes));
+#if defined(__SSE2__)
+    FUZZ_EXPECT(tidy::IsTidyBySixteen(bytes.data(), 0, bytes.size()) == IsTidyByRule(bytes));
+#endif
+
     const CString strClean = g_reader.CleanLine(CString(bytes));
     FUZZ_EXPECT(strClean.Find('\n') < 0 && strClean.Find('\b') < 0);
 
     if (bWriteFirst) {
         FUZZ_EXPECT(g_writer.WriteAll(strPath, CString(bytes)));
-        FUZZ_EXPECT(ReadBytes(ScratchFile()) == OnDisk(bytes));
-        FUZZ_EXPECT(g_reader.ReadAll(strPath).Str() == ExpectedRead(OnDisk(bytes)));
+        FUZZ_EXPECT(ReadBytes(ScratchFile()) == OnDiskByRule(bytes));
+        FUZZ_EXPECT(g_reader.ReadAll(strPath).Str() == CleanLinesByRule(OnDiskByRule(bytes)));
     } else {
         std::ofstream(ScratchFile(), std::ios::binary | std::ios::trunc) << bytes;
-        const std::string expected = ExpectedRead(bytes);
+        const std::string expected = CleanLinesByRule(bytes);
         FUZZ_EXPECT(g_reader.ReadAll(strPath).Str() == expected);
         CString strFirst;
         FUZZ_EXPECT(g_reader.ReadFirstLine(strPath, strFirst));

@@ -33,10 +33,10 @@ bool CDialog::Dispatch(DialogEvent event, unsigned nID, unsigned nCode, std::int
 {
     nResult = 0;
     switch (event) {
-    case DialogEvent::initDialog:
+    case DialogEvent::kInitDialog:
         nResult = OnInitDialog();
         return true;
-    case DialogEvent::command:
+    case DialogEvent::kCommand:
         if (nID == IDOK && nCode == kButtonClicked) {
             OnOK();
             return true;
@@ -46,13 +46,13 @@ bool CDialog::Dispatch(DialogEvent event, unsigned nID, unsigned nCode, std::int
             return true;
         }
         return OnCommand(nID, nCode);
-    case DialogEvent::timer:
+    case DialogEvent::kTimer:
         return OnTimer(nID);
-    case DialogEvent::sysCommand:
+    case DialogEvent::kSysCommand:
         return OnSysCommand(nID);
-    case DialogEvent::paint:
+    case DialogEvent::kPaint:
         return OnPaint();
-    case DialogEvent::queryDragIcon:
+    case DialogEvent::kQueryDragIcon:
         nResult = reinterpret_cast<std::intptr_t>(OnQueryDragIcon());
         return nResult != 0;
     }

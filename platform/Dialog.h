@@ -21,7 +21,7 @@ enum CommandCode : unsigned {
 };
 
 // What a backend hands to a dialog.
-enum class DialogEvent { initDialog, command, timer, sysCommand, paint, queryDragIcon };
+enum class DialogEvent { kInitDialog, kCommand, kTimer, kSysCommand, kPaint, kQueryDragIcon };
 
 // A modal dialog built from a dialog template of the program's resources. A
 // program's dialog derives from it and overrides the handlers it needs; a

@@ -13,10 +13,10 @@ extern const char kPathSeparator;
 // False when the path is longer than the system's file calls take.
 bool PathFits(const CString& strPath);
 
-// append: read and write, created when missing and never truncated; others
+// kAppend: read and write, created when missing and never truncated; others
 // may read it meanwhile, nobody else may write it. A read-only file fails.
-enum class RawOpen { read, readExclusive, writeExclusive, append };
-enum class OpenStatus { opened, missing, failed };
+enum class RawOpen { kRead, kReadExclusive, kWriteExclusive, kAppend };
+enum class OpenStatus { kOpened, kMissing, kFailed };
 
 OpenStatus OpenRawFile(const CString& strPath, RawOpen mode, std::intptr_t& hFile);
 // Number of bytes read, 0 at the end, -1 on error.

@@ -12,12 +12,12 @@ namespace {
 platform::RawOpen RawModeOf(CStdioFile::OpenMode mode)
 {
     switch (mode) {
-    case CStdioFile::modeReadShared: return platform::RawOpen::read;
-    case CStdioFile::modeReadExclusive: return platform::RawOpen::readExclusive;
-    case CStdioFile::modeCreateExclusive: return platform::RawOpen::writeExclusive;
-    case CStdioFile::modeAppend: return platform::RawOpen::append;
+    case CStdioFile::kReadShared: return platform::RawOpen::kRead;
+    case CStdioFile::kReadExclusive: return platform::RawOpen::kReadExclusive;
+    case CStdioFile::kCreateExclusive: return platform::RawOpen::kWriteExclusive;
+    case CStdioFile::kAppend: return platform::RawOpen::kAppend;
     }
-    return platform::RawOpen::read;
+    return platform::RawOpen::kRead;
 }
 
 } // namespace
@@ -27,11 +27,11 @@ bool CStdioFile::Open(const CString& strPath, OpenMode mode)
     Close();
     m_bError = false;
     const platform::OpenStatus status = platform::OpenRawFile(strPath, RawModeOf(mode), m_hFile);
-    m_bMissing = status == platform::OpenStatus::missing;
-    m_bWriting = mode == modeCreateExclusive || mode == modeAppend;
-    if (status != platform::OpenStatus::opened)
+    m_bMissing = status == platform::OpenStatus::kMissing;
+    m_bWriting = mode == kCreateExclusive || mode == kAppend;
+    if (status != platform::OpenStatus::kOpened)
         return false;
-    if (mode == modeAppend) {
+    if (mode == kAppend) {
         const long long nSize = platform::RawFileSize(m_hFile);
         if (nSize < 0 || !platform::SeekRawFile(m_hFile, nSize)) {
             Close();

@@ -14,10 +14,10 @@
 class CStdioFile {
 public:
     enum OpenMode {
-        modeReadShared,       // others may read, write and delete meanwhile
-        modeReadExclusive,    // fails while anyone else has the file open
-        modeCreateExclusive,  // create or truncate; nobody else may open it meanwhile
-        modeAppend,           // writes go to the end; created when missing; others may only read meanwhile
+        kReadShared,       // others may read, write and delete meanwhile
+        kReadExclusive,    // fails while anyone else has the file open
+        kCreateExclusive,  // create or truncate; nobody else may open it meanwhile
+        kAppend,           // writes go to the end; created when missing; others may only read meanwhile
     };
 
     CStdioFile() = default;
@@ -44,7 +44,7 @@ public:
     bool ReadString(CString& strLine);
     bool Failed() const { return m_bError; }
 
-    // In modeAppend, before writing: whether what is written next starts a
+    // In kAppend, before writing: whether what is written next starts a
     // line of its own (the file is empty or ends in a line feed). Only the
     // last byte is read. False when it cannot be read.
     bool AtLineStart(bool& bAtLineStart);

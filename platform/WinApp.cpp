@@ -1,6 +1,6 @@
 #include "WinApp.h"
 
-#include "FileSystem.h"
+#include "FolderPath.h"
 #include "Process.h"
 
 namespace {
@@ -32,9 +32,8 @@ CDialog* AfxGetMainWnd()
 
 CString AfxGetAppTitle()
 {
-    const std::string path = platform::ModuleFileName().Str();
-    const size_t sep = path.rfind(platform::kPathSeparator);
-    const std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+    const CString strPath = platform::ModuleFileName();
+    const std::string name = strPath.Mid(LastSeparator(strPath) + 1).Str();
     const size_t dot = name.rfind('.');
     return CString(dot == std::string::npos || dot == 0 ? name : name.substr(0, dot));
 }

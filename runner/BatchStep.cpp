@@ -6,7 +6,7 @@
 #include "common/ProgramFolder.h"
 #include "platform/FolderLock.h"
 #include "platform/Process.h"
-#include "platform/SystemText.h"
+#include "platform/ShownText.h"
 
 #include <cstdio>
 #include <utility>

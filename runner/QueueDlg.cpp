@@ -4,7 +4,7 @@
 #include "common/FileNames.h"
 #include "common/ProgramFolder.h"
 #include "platform/DataExchange.h"
-#include "platform/SystemText.h"
+#include "platform/ShownText.h"
 
 #include <cstdio>
 

@@ -12,7 +12,7 @@
 #include "platform/DataExchange.h"
 #include "platform/PaintDC.h"
 #include "platform/Resources.h"
-#include "platform/SystemText.h"
+#include "platform/ShownText.h"
 #include "platform/WinApp.h"
 
 #include <cstdio>

@@ -2,6 +2,7 @@
 
 #include "BatchStep.h"
 #include "Resource.h"
+#include "common/LockWait.h"
 #include "platform/Dialog.h"
 #include "platform/FolderLock.h"
 #include "platform/ListCtrl.h"
@@ -12,8 +13,6 @@
 // list of runs and the way back for the tool.
 class CRunnerDlg : public CDialog {
 public:
-    // How long a step waits for the batch list while the recorder has it.
-    static constexpr unsigned kListLockTimeoutMs = 10000;
     // The period of the timer that brings each step.
     static constexpr unsigned kRunTimerMs = 100;
 
@@ -24,7 +23,7 @@ public:
         kStoppedEarly = 2,
     };
 
-    explicit CRunnerDlg(unsigned nListLockTimeoutMs = kListLockTimeoutMs, ToolStarter startTool = StartToolProgram);
+    explicit CRunnerDlg(unsigned nListLockTimeoutMs = kLockWaitMs, ToolStarter startTool = StartToolProgram);
 
     // Opens with the option typed, starts the batch at once and closes when
     // the batch ends.

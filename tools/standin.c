@@ -25,6 +25,8 @@
  *                        lasts until that file exists (at most five minutes),
  *                        so that tests can act while a run is going on
  *   standin_sleep_ms     after recording, the run lasts that long */
+#include "common/RequestKeys.h"
+
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -37,14 +39,11 @@
 #include <unistd.h>
 #endif
 
-#define KEY_COUNT 6
 #define WAIT_LIMIT_MS (5 * 60 * 1000)
 #define WAIT_STEP_MS 50
 
-static const char* const g_aszKeys[KEY_COUNT] = {
-    "scenery_name=", "zoom_level=", "plane_long=", "plane_lat=",
-    "hi_res_textures_threshold_radius_m=", "low_res_textures_threshold_radius_m=",
-};
+static const char* const g_aszKeys[] = {VANDO_REQUEST_KEYS};
+#define KEY_COUNT ((int)(sizeof g_aszKeys / sizeof g_aszKeys[0]))
 
 /* Now, as seconds since 1970 and milliseconds: "123.456". */
 static void Now(char* pszOut, size_t nSize)

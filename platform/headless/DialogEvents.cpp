@@ -110,7 +110,7 @@ int EndResult(const CDialog& dlg)
 void Open(CDialog& dlg)
 {
     DialogWindow::Create(dlg);
-    Deliver(dlg, DialogEvent::initDialog, 0);
+    Deliver(dlg, DialogEvent::kInitDialog, 0);
 }
 
 void SetIconic(CDialog& dlg, bool bIconic)
@@ -126,12 +126,12 @@ void SetClientSize(CDialog& dlg, int nWidth, int nHeight)
 void Type(CDialog& dlg, int nID, const CString& strText)
 {
     WindowOf(dlg).Control(nID)->strText = strText;
-    Deliver(dlg, DialogEvent::command, static_cast<unsigned>(nID), kEditChange);
+    Deliver(dlg, DialogEvent::kCommand, static_cast<unsigned>(nID), kEditChange);
 }
 
 void Click(CDialog& dlg, int nID)
 {
-    Deliver(dlg, DialogEvent::command, static_cast<unsigned>(nID), kButtonClicked);
+    Deliver(dlg, DialogEvent::kCommand, static_cast<unsigned>(nID), kButtonClicked);
 }
 
 void Select(CDialog& dlg, int nID, const std::vector<int>& rows)
@@ -147,23 +147,23 @@ void Select(CDialog& dlg, int nID, const std::vector<int>& rows)
 
 bool Tick(CDialog& dlg, unsigned nIDEvent)
 {
-    return Deliver(dlg, DialogEvent::timer, nIDEvent);
+    return Deliver(dlg, DialogEvent::kTimer, nIDEvent);
 }
 
 bool SysCommand(CDialog& dlg, unsigned nID)
 {
-    return Deliver(dlg, DialogEvent::sysCommand, nID);
+    return Deliver(dlg, DialogEvent::kSysCommand, nID);
 }
 
 bool Paint(CDialog& dlg)
 {
-    return Deliver(dlg, DialogEvent::paint, 0);
+    return Deliver(dlg, DialogEvent::kPaint, 0);
 }
 
 HICON QueryDragIcon(CDialog& dlg)
 {
     std::intptr_t nResult;
-    return Deliver(dlg, DialogEvent::queryDragIcon, 0, 0, nResult) ? reinterpret_cast<HICON>(nResult) : nullptr;
+    return Deliver(dlg, DialogEvent::kQueryDragIcon, 0, 0, nResult) ? reinterpret_cast<HICON>(nResult) : nullptr;
 }
 
 } // namespace headless

@@ -25,10 +25,10 @@ namespace {
 int OpenFlags(RawOpen mode)
 {
     switch (mode) {
-    case RawOpen::writeExclusive: return O_WRONLY | O_CREAT | O_TRUNC;
-    case RawOpen::append: return O_RDWR | O_CREAT;
-    case RawOpen::read:
-    case RawOpen::readExclusive: break;
+    case RawOpen::kWriteExclusive: return O_WRONLY | O_CREAT | O_TRUNC;
+    case RawOpen::kAppend: return O_RDWR | O_CREAT;
+    case RawOpen::kRead:
+    case RawOpen::kReadExclusive: break;
     }
     return O_RDONLY;
 }
@@ -46,14 +46,14 @@ OpenStatus OpenRawFile(const CString& strPath, RawOpen mode, std::intptr_t& hFil
 {
     const int fd = ::open(strPath.GetString(), OpenFlags(mode) | O_CLOEXEC, 0644);
     if (fd < 0)
-        return errno == ENOENT ? OpenStatus::missing : OpenStatus::failed;
+        return errno == ENOENT ? OpenStatus::kMissing : OpenStatus::kFailed;
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (mode == RawOpen::append && IsReadOnly(st))) {
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (mode == RawOpen::kAppend && IsReadOnly(st))) {
         ::close(fd);
-        return OpenStatus::failed;
+        return OpenStatus::kFailed;
     }
     hFile = fd;
-    return OpenStatus::opened;
+    return OpenStatus::kOpened;
 }
 
 long ReadRawFile(std::intptr_t hFile, char* pBuffer, long nCount)

@@ -1,6 +1,6 @@
 #include "../FolderLock.h"
 
-#include "../FileSystem.h"
+#include "../FolderPath.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 bool CFolderLock::Lock(const CString& strFolder, const char* pszName, unsigned nTimeoutMs)
 {
     Unlock();
-    const CString strPath = strFolder + CString(&platform::kPathSeparator, 1) + pszName + ".lock";
+    const CString strPath = PathInFolder(strFolder, pszName) + ".lock";
     unsigned waited = 0;
     int fd;
     // Another user's lock file may be ours to read only; a lock can be had

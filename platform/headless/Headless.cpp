@@ -127,11 +127,6 @@ void SetMessageBoxHandler(std::function<void(const MessageBoxShown&)> handler)
     g_state.messageBoxHandler = std::move(handler);
 }
 
-const std::function<void(const MessageBoxShown&)>& MessageBoxHandler()
-{
-    return g_state.messageBoxHandler;
-}
-
 std::vector<unsigned>& ModalDialogs()
 {
     return g_state.modalDialogs;

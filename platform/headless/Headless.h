@@ -66,7 +66,6 @@ void SetYesNoAnswer(bool bYes);
 // Runs while a message box is open, as the message loop inside it would,
 // e.g. to deliver a timer tick.
 void SetMessageBoxHandler(std::function<void(const MessageBoxShown&)> handler);
-const std::function<void(const MessageBoxShown&)>& MessageBoxHandler();
 
 // A dialog run modally fails to be created, for this reason, while it is not
 // empty.

@@ -45,19 +45,19 @@ INT_PTR CALLBACK DialogWindow::Procedure(HWND hWnd, UINT uMsg, WPARAM wParam, LP
     std::intptr_t nResult = 0;
     switch (uMsg) {
     case WM_INITDIALOG:
-        pDlg->Dispatch(DialogEvent::initDialog, 0, 0, nResult);
+        pDlg->Dispatch(DialogEvent::kInitDialog, 0, 0, nResult);
         return nResult;
     case WM_COMMAND:
-        return pDlg->Dispatch(DialogEvent::command, LOWORD(wParam), HIWORD(wParam), nResult);
+        return pDlg->Dispatch(DialogEvent::kCommand, LOWORD(wParam), HIWORD(wParam), nResult);
     case WM_TIMER:
-        return pDlg->Dispatch(DialogEvent::timer, static_cast<unsigned>(wParam), 0, nResult);
+        return pDlg->Dispatch(DialogEvent::kTimer, static_cast<unsigned>(wParam), 0, nResult);
     case WM_SYSCOMMAND:
-        return pDlg->Dispatch(DialogEvent::sysCommand, static_cast<unsigned>(wParam), 0, nResult);
+        return pDlg->Dispatch(DialogEvent::kSysCommand, static_cast<unsigned>(wParam), 0, nResult);
     case WM_PAINT:
-        return pDlg->Dispatch(DialogEvent::paint, 0, 0, nResult);
+        return pDlg->Dispatch(DialogEvent::kPaint, 0, 0, nResult);
     case WM_QUERYDRAGICON:
         // One of the messages whose result a dialog procedure returns itself.
-        return pDlg->Dispatch(DialogEvent::queryDragIcon, 0, 0, nResult) ? nResult : FALSE;
+        return pDlg->Dispatch(DialogEvent::kQueryDragIcon, 0, 0, nResult) ? nResult : FALSE;
     case WM_NCDESTROY:
         ::SetWindowLongPtrW(hWnd, DWLP_USER, 0);
         pDlg->m_hWnd = nullptr;

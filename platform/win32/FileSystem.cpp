@@ -43,21 +43,21 @@ OpenStatus OpenRawFile(const CString& strPath, RawOpen mode, std::intptr_t& hFil
     DWORD dwShare = 0;
     DWORD dwCreation = OPEN_EXISTING;
     switch (mode) {
-    case RawOpen::read:
+    case RawOpen::kRead:
         // Sharing delete lets a writer replace the file once our reader has
         // closed it; ReplaceByFile waits that moment out.
         dwShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
         break;
-    case RawOpen::readExclusive:
+    case RawOpen::kReadExclusive:
         break;
-    case RawOpen::writeExclusive:
+    case RawOpen::kWriteExclusive:
         dwAccess = GENERIC_WRITE;
         dwCreation = CREATE_ALWAYS;
         break;
-    case RawOpen::append:
+    case RawOpen::kAppend:
         if (IsReadOnly(strPath)) {
             ::SetLastError(ERROR_ACCESS_DENIED);
-            return OpenStatus::failed;
+            return OpenStatus::kFailed;
         }
         dwAccess = GENERIC_READ | GENERIC_WRITE;
         dwShare = FILE_SHARE_READ;
@@ -67,9 +67,9 @@ OpenStatus OpenRawFile(const CString& strPath, RawOpen mode, std::intptr_t& hFil
     const HANDLE h = ::CreateFileW(WidePath(strPath).c_str(), dwAccess, dwShare, nullptr, dwCreation,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        return IsMissingError(::GetLastError()) ? OpenStatus::missing : OpenStatus::failed;
+        return IsMissingError(::GetLastError()) ? OpenStatus::kMissing : OpenStatus::kFailed;
     hFile = reinterpret_cast<std::intptr_t>(h);
-    return OpenStatus::opened;
+    return OpenStatus::kOpened;
 }
 
 long ReadRawFile(std::intptr_t hFile, char* pBuffer, long nCount)

@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-#include <sddl.h>
-
 #include <cstdio>
 #include <string>
 
@@ -54,19 +52,35 @@ CString FolderLockName(const CString& strFolder, const char* pszName)
 
 namespace {
 
+// An access list that lets everyone wait on an object and release it, laid
+// out as the system reads one: built in place rather than parsed from its
+// text form, whose parser lives in the security library, which (with the two
+// it brings along) cost every recording more time to load than a short list's
+// file work.
+struct EveryoneMayWaitAndRelease {
+    ACL header;
+    ACE_HEADER aceHeader;
+    ACCESS_MASK mask;
+    SID everyone;
+};
+static_assert(sizeof(EveryoneMayWaitAndRelease) == sizeof(ACL) + sizeof(ACE_HEADER) + sizeof(ACCESS_MASK) + sizeof(SID),
+              "the access list must lie without gaps, as the system reads it");
+
 // Every user's programs must find the same lock: it lives in the namespace
 // all sessions share (a scheduled task runs in a session of its own), and
 // everybody may wait on it and release it.
 HANDLE OpenOrCreateMutex(const CString& strName)
 {
     const std::wstring name = WideText(strName);
-    PSECURITY_DESCRIPTOR pDescriptor = nullptr;
-    ::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x00100001;;;WD)", SDDL_REVISION_1, &pDescriptor,
-                                                           nullptr);
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, pDescriptor, FALSE};
-    HANDLE hMutex = ::CreateMutexW(pDescriptor ? &attributes : nullptr, FALSE, name.c_str());
-    if (pDescriptor)
-        ::LocalFree(pDescriptor);
+    EveryoneMayWaitAndRelease acl{};
+    acl.header = {ACL_REVISION, 0, sizeof acl, 1, 0};
+    acl.aceHeader = {ACCESS_ALLOWED_ACE_TYPE, 0, sizeof acl - sizeof acl.header};
+    acl.mask = SYNCHRONIZE | MUTEX_MODIFY_STATE;
+    acl.everyone = {SID_REVISION, 1, SECURITY_WORLD_SID_AUTHORITY, {SECURITY_WORLD_RID}};
+    SECURITY_DESCRIPTOR descriptor{SECURITY_DESCRIPTOR_REVISION, 0, SE_DACL_PRESENT, nullptr, nullptr, nullptr,
+                                   &acl.header};
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
+    HANDLE hMutex = ::CreateMutexW(&attributes, FALSE, name.c_str());
     // One made by another user's program may grant us no more than waiting
     // and releasing.
     if (!hMutex && ::GetLastError() == ERROR_ACCESS_DENIED)

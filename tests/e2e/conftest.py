@@ -5,6 +5,7 @@ import contextlib
 import itertools
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -35,14 +36,10 @@ RUN_BATCH, REMOVE_TOOL = "IDC_RUN_BATCH", "IDC_REMOVE_TOOL"
 NOT_WRITTEN = "The vando.ini file could not be written! Procces aborted"
 LIST_NOT_READ = "The batch list could not be read! Batch stopped"
 
-SETTINGS = {
-    "scenery_name": "N",
-    "zoom_level": "17",
-    "plane_long": "8.5",
-    "plane_lat": "50.1",
-    "hi_res_textures_threshold_radius_m": "3000",
-    "low_res_textures_threshold_radius_m": "9000",
-}
+# The six request keys, without their "=", in the order of a batch line, as
+# the programs and the stand-in know them.
+REQUEST_KEYS = re.findall(r'"(\w+)="', (ROOT / "common" / "RequestKeys.h").read_text())
+SETTINGS = dict(zip(REQUEST_KEYS, ("N", "17", "8.5", "50.1", "3000", "9000"), strict=True))
 
 
 class WineStartHang(Exception):
@@ -61,12 +58,20 @@ SERVER_LOST = (b"wine client error", b"wine server never started", b"wine server
                b"wine server seems to be running, but I cannot connect")
 
 
-def wine_env():
-    env = dict(os.environ)
-    for line in (ROOT / "scripts" / "wine.env").read_text().splitlines():
+def settings_file(path):
+    """The KEY=value lines of one of our settings files (scripts/wine.env,
+    tests/reliability/campaign.env)."""
+    settings = {}
+    for line in path.read_text().splitlines():
         if line and not line.startswith("#"):
             key, value = line.split("=", 1)
-            env[key] = value.strip('"')
+            settings[key] = value.strip('"')
+    return settings
+
+
+def wine_env():
+    env = dict(os.environ)
+    env.update(settings_file(ROOT / "scripts" / "wine.env"))
     env["WINEPREFIX"] = str(PREFIX)
     return env
 
@@ -100,6 +105,29 @@ def standin_records(folder):
             record["ended"] = ends[record["pid"], record["started"]]
         records.append(record)
     return records
+
+
+def request(name, zoom, long, lat, hi="3000", lo="9000"):
+    return dict(zip(SETTINGS, (name, zoom, long, lat, hi, lo)))
+
+
+def batch_line(settings, argument=""):
+    return (";".join(settings.values()) + ";" + argument).encode("cp1252")
+
+
+def row(run, settings, result):
+    return [str(run), settings["plane_long"], settings["plane_lat"], settings["zoom_level"], result]
+
+
+def standin_runs(folder):
+    """The runs the stand-in recorded: its command line and the request
+    settings it found in vando.ini, one dict per run."""
+    return [{key: value for key, value in record.items() if key not in ("request", "verdict", *RUN_FACTS)}
+            for record in standin_records(folder)]
+
+
+def run_record(option, settings):
+    return {"args": option, **settings}
 
 
 def settings_bytes(settings=None, extra=b""):
@@ -242,6 +270,23 @@ def make_folder(tmp_path):
 @pytest.fixture
 def folder(make_folder):
     return make_folder()
+
+
+@pytest.fixture
+def tool(tmp_path, make_folder):
+    """A tool folder as a user has it: the recorder as vando.exe, the tool
+    (our stand-in) as vando_original.exe and the runner beside them, at a
+    path below the test's folder that may run several folders deep; with
+    vando.ini holding the settings, when given."""
+    def make(name="tool", settings=None):
+        (tmp_path / name).parent.mkdir(parents=True, exist_ok=True)
+        folder = make_folder(name)
+        shutil.copy(BIN / "standin.exe", folder / "vando_original.exe")
+        shutil.copy(BIN / "vando_batchrunner.exe", folder / "vando_batchrunner.exe")
+        if settings is not None:
+            (folder / "vando.ini").write_bytes(settings)
+        return folder
+    return make
 
 
 @pytest.fixture

@@ -4,13 +4,10 @@ works; an option typed with a slip; and two runners in one folder. The
 stand-in tool sits in each folder as vando_original.exe, the runner beside
 it, as in test_runner.py."""
 
-import shutil
-
 import pytest
 
-from conftest import (BIN, START_S, REMOVE_TOOL, RUN_BATCH, SETTINGS, WAIT_S, of_kind, own_output,
-                      settings_bytes, start_wine, wait_until, windows_path, wine_captured)
-from test_runner import batch_line, request, row, run_record, standin_runs
+from conftest import (BIN, START_S, REMOVE_TOOL, RUN_BATCH, SETTINGS, WAIT_S, batch_line, of_kind, own_output, request,
+                      row, run_record, settings_bytes, standin_runs, start_wine, wait_until, windows_path, wine_captured)
 
 REMOVED = "Batch tool removed"
 # The longest path Windows takes.
@@ -19,20 +16,6 @@ PATH_LIMIT = 259
 
 def batch_already_running(folder):
     return f"A batch is already running in {windows_path(folder)}! Batch not started"
-
-
-@pytest.fixture
-def tool(tmp_path, make_folder):
-    """A tool folder as a user has it, at a path below the test's folder that
-    may run several folders deep."""
-    def make(name, settings=None):
-        (tmp_path / name).parent.mkdir(parents=True, exist_ok=True)
-        folder = make_folder(name)
-        shutil.copy(BIN / "standin.exe", folder / "vando_original.exe")
-        shutil.copy(BIN / "vando_batchrunner.exe", folder / "vando_batchrunner.exe")
-        (folder / "vando.ini").write_bytes(settings or settings_bytes())
-        return folder
-    return make
 
 
 def deepest_name(tmp_path, deeper=0):
@@ -72,7 +55,7 @@ def assert_runs_and_removes(folder, open_runner, drive):
 
 @pytest.mark.parametrize("name", [name for name, _ in FOLDERS], ids=[why for _, why in FOLDERS])
 def test_request_is_recorded_run_and_the_tool_removed_in_the_folder(tool, open_runner, drive, name):
-    folder = tool(name)
+    folder = tool(name, settings_bytes())
 
     recorded = wine_captured(folder / "vando.exe", "-ft")
     assert (recorded.returncode, own_output(recorded.stderr)) == (3, b"")
@@ -82,7 +65,7 @@ def test_request_is_recorded_run_and_the_tool_removed_in_the_folder(tool, open_r
 
 
 def test_deepest_folder_where_the_recorder_works(tmp_path, tool, open_runner, drive):
-    folder = tool(deepest_name(tmp_path))
+    folder = tool(deepest_name(tmp_path), settings_bytes())
     assert len(windows_path(folder / "vando_batchrunner.exe")) == PATH_LIMIT
 
     assert wine_captured(folder / "vando.exe", "-ft").returncode == 3

@@ -2,8 +2,7 @@
 requests removed and moved while a recorder adds one, then the batch built in
 the new order."""
 
-from conftest import RUN_BATCH, WAIT_S, of_kind, settings_bytes, standin_records, wait_until, wine
-from test_runner import batch_line, request, tool  # noqa: F401 (tool is a fixture)
+from conftest import RUN_BATCH, WAIT_S, batch_line, of_kind, request, settings_bytes, standin_records, wait_until, wine
 
 
 def names(queue_rows):

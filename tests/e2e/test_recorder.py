@@ -1,8 +1,11 @@
 """The recorder as a real Windows console program, started as vando.exe."""
 
+import re
+import subprocess
+
 import pytest
 
-from conftest import own_output, settings_bytes, start_wine, windows_path, wine_captured
+from conftest import BIN, own_output, settings_bytes, start_wine, windows_path, wine_captured
 
 LINE = b"N;17;8.5;50.1;3000;9000;"
 
@@ -32,6 +35,14 @@ def test_appends_to_the_list(folder, before, args, after):
         (folder / "vandobatch.txt").write_bytes(before)
     assert record(folder, *args).returncode == 3
     assert (folder / "vandobatch.txt").read_bytes() == after
+
+
+def test_imports_only_the_kernel_and_the_c_run_time():
+    # Every other system library costs each recording more to load than a
+    # short list's file work (user32 alone about 100 ms under Wine).
+    table = subprocess.run(["i686-w64-mingw32-objdump", "-p", BIN / "batchrecorder.exe"], check=True,
+                           stdout=subprocess.PIPE, text=True).stdout
+    assert sorted(name.lower() for name in re.findall(r"DLL Name: (\S+)", table)) == ["kernel32.dll", "msvcrt.dll"]
 
 
 def test_missing_settings_give_empty_values(folder):

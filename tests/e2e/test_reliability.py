@@ -14,27 +14,19 @@ from pathlib import Path
 
 import pytest
 
-from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, RUN_BATCH, START_S, WAIT_S, WineStartHang, loaded, of_kind,
-                      own_output, settings_bytes, standin_records, start_wine, wait_until, wait_wine, windows_path,
-                      wine_captured)
+from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, ROOT, RUN_BATCH, START_S, WAIT_S, WineStartHang, loaded, of_kind,
+                      own_output, settings_bytes, settings_file, standin_records, start_wine, wait_until, wait_wine,
+                      windows_path, wine_captured)
 from reliability_checks import LINE_HEAD, check_queue, queued_requests, tool_runs
 
-SOAK_STARTS = int(os.environ.get("VANDO_WINE_SOAK_STARTS", "200"))
-KILL_ROUNDS = int(os.environ.get("VANDO_WINE_KILL_ROUNDS", "4"))
+CAMPAIGN = settings_file(ROOT / "tests" / "reliability" / "campaign.env")
+SOAK_STARTS = int(os.environ.get("VANDO_WINE_SOAK_STARTS", CAMPAIGN["WINE_SOAK_STARTS"]))
+KILL_ROUNDS = int(os.environ.get("VANDO_WINE_KILL_ROUNDS", CAMPAIGN["WINE_KILL_ROUNDS"]))
 AT_ONCE = 4
 
 
-@pytest.fixture
-def tool(make_folder):
-    """A tool folder with the recorder as vando.exe, the reliability stand-in
-    as vando_original.exe and the runner beside them."""
-    def make(name="tool", extra=b"standin_sleep_ms=0\r\n"):
-        folder = make_folder(name)
-        shutil.copy(BIN / "standin.exe", folder / "vando_original.exe")
-        shutil.copy(BIN / "vando_batchrunner.exe", folder / "vando_batchrunner.exe")
-        (folder / "vando.ini").write_bytes(settings_bytes(extra=extra))
-        return folder
-    return make
+# The stand-in's settings for these tests: runs as short as they come.
+QUICK = b"standin_sleep_ms=0\r\n"
 
 
 def record_all(folder, arguments, at_once=AT_ONCE, between=None):
@@ -55,7 +47,7 @@ def record_all(folder, arguments, at_once=AT_ONCE, between=None):
 def test_soak_runner_works_while_recorders_arrive(tool, open_runner, drive):
     # Each run lasts a second, so that the runner leaves the emulated
     # machine's two cores mostly to the recorders.
-    folder = tool(extra=b"standin_sleep_ms=1000\r\n")
+    folder = tool(settings=settings_bytes(extra=b"standin_sleep_ms=1000\r\n"))
     started = [f"-w{i}" for i in range(SOAK_STARTS)]
     recorded = record_all(folder, started[:AT_ONCE])
     open_runner(folder)
@@ -127,7 +119,7 @@ def test_kills_leave_whole_files_and_lose_nothing(tool, open_runner, drive):
     rng = random.Random(int(os.environ.get("VANDO_SEED", "1")))
     # Big enough that writing it takes the runner a while under emulation.
     filler = b"standin_sleep_ms=300\r\n" + b"".join(b"texture_cache_%d=%s\r\n" % (i, b"c" * 48) for i in range(4000))
-    folder = tool(extra=filler)
+    folder = tool(settings=settings_bytes(extra=filler))
     ours = (str(folder).encode(), windows_path(folder).encode())
     started, recorded, may_run_again, hits = [], [], Counter(), Counter()
 
@@ -191,7 +183,7 @@ def test_kills_leave_whole_files_and_lose_nothing(tool, open_runner, drive):
 
 
 def test_runner_ended_during_a_build_leaves_no_build_beside_the_next(tool):
-    folder = tool(extra=b"standin_wait_for=go\r\n")
+    folder = tool(settings=settings_bytes(extra=b"standin_wait_for=go\r\n"))
     (folder / "vandobatch.txt").write_bytes(LINE_HEAD + b"-a")
     ours = (str(folder).encode(), windows_path(folder).encode())
     first = start_wine(folder / "vando_batchrunner.exe", "/run", "-ft")
@@ -286,7 +278,7 @@ def test_runner_works_in_a_folder_at_the_path_limit(make_folder, open_runner, dr
 
 
 def test_runner_passes_the_option_to_the_interpreter_as_typed(tool, open_runner, drive):
-    folder = tool("Flughäfen München")
+    folder = tool("Flughäfen München", settings_bytes(extra=QUICK))
     (folder / "vandobatch.txt").write_bytes(LINE_HEAD + b"-ft")
     marker = folder / "interpreter.txt"
     option = f'-ft "a|b>c" & echo done>"{windows_path(marker)}"'
@@ -308,7 +300,7 @@ def test_runner_passes_the_option_to_the_interpreter_as_typed(tool, open_runner,
     ("list is a folder", ["box", "ok", "close"], LIST_NOT_READ),
 ])
 def test_runner_says_what_it_cannot_do(tool, open_runner, drive, spoil, steps, message):
-    folder = tool()
+    folder = tool(settings=settings_bytes(extra=QUICK))
     batch = LINE_HEAD + b"-ft"
     if spoil == "vando.ini is a folder":
         (folder / "vando.ini").unlink()

@@ -3,53 +3,16 @@ process by rundriver.exe as a user would: typing the option, clicking, reading
 the list and the labels, answering message boxes. The stand-in tool sits in
 the tool folder as vando_original.exe and records every run it is given."""
 
-import shutil
-
 import pytest
 
-from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, PREFIX, REMOVE_TOOL, RUN_BATCH, RUN_FACTS, SETTINGS, WAIT_S,
-                      of_kind, own_output, settings_bytes, standin_records, start_wine, wait_until, windows_path,
-                      wine, wine_captured)
+from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, PREFIX, REMOVE_TOOL, RUN_BATCH, SETTINGS, WAIT_S,
+                      batch_line, of_kind, own_output, request, row, run_record, settings_bytes, standin_records,
+                      standin_runs, start_wine, wait_until, windows_path, wine, wine_captured)
 
 LIST_NOT_UPDATED = "Batch cant be updated"
 REMOVED = "Batch tool removed"
 NOT_INSTALLED = "Batch tool not installed! Nothing to remove"
 STOPPING_CALL = "Stopping: the runner closes when this build has ended"
-
-
-def request(name, zoom, long, lat, hi="3000", lo="9000"):
-    return dict(zip(SETTINGS, (name, zoom, long, lat, hi, lo)))
-
-
-def batch_line(settings, argument=""):
-    return (";".join(settings.values()) + ";" + argument).encode("cp1252")
-
-
-def row(run, settings, result):
-    return [str(run), settings["plane_long"], settings["plane_lat"], settings["zoom_level"], result]
-
-
-def standin_runs(folder):
-    """The runs the stand-in recorded: its command line and the request
-    settings it found in vando.ini, one dict per run."""
-    return [{key: value for key, value in record.items() if key not in ("request", "verdict", *RUN_FACTS)}
-            for record in standin_records(folder)]
-
-
-def run_record(option, settings):
-    return {"args": option, **settings}
-
-
-@pytest.fixture
-def tool(make_folder):
-    """A tool folder as a user has it: the recorder as vando.exe, the tool
-    (our stand-in) as vando_original.exe, and the runner beside them."""
-    def make(name="tool"):
-        folder = make_folder(name)
-        shutil.copy(BIN / "standin.exe", folder / "vando_original.exe")
-        shutil.copy(BIN / "vando_batchrunner.exe", folder / "vando_batchrunner.exe")
-        return folder
-    return make
 
 
 def ended(runner):

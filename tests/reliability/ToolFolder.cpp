@@ -1,5 +1,7 @@
 #include "ToolFolder.h"
 
+#include "common/RequestKeys.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,10 +14,7 @@ namespace reliability {
 
 namespace {
 
-const char* const kKeys[6] = {
-    "scenery_name=", "zoom_level=", "plane_long=", "plane_lat=",
-    "hi_res_textures_threshold_radius_m=", "low_res_textures_threshold_radius_m=",
-};
+const char* const kKeys[] = {VANDO_REQUEST_KEYS};
 
 std::string SettingsHead(const RequestValues& values)
 {
@@ -63,22 +62,6 @@ int VersionOfLine(const std::string& line, int nPadding)
     return line.compare(0, whole.size(), whole) == 0 ? nVersion : -1;
 }
 
-ToolFolder::ToolFolder(const std::string& strBase)
-{
-    std::string pattern = (strBase.empty() ? fs::temp_directory_path() : fs::path(strBase)) / "vando-rel-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a folder under " + strBase);
-    m_strDir = pattern;
-}
-
-ToolFolder::~ToolFolder()
-{
-    if (!m_bKeep) {
-        std::error_code ignored;
-        fs::remove_all(m_strDir, ignored);
-    }
-}
-
 void ToolFolder::Install(const std::string& strRecorder, const std::string& strStandin) const
 {
     fs::copy_file(strRecorder, Path("vando.exe"), fs::copy_options::overwrite_existing);
@@ -99,7 +82,7 @@ void ToolFolder::WriteSettings(const RequestValues& values, int nStandinSleepMs,
 
 bool ToolFolder::IsWholeSettings(const std::string& text, int nPadding, int nLastVersion, int& nVersion) const
 {
-    const std::string prefix = "plane_lat=";
+    const std::string prefix = kKeys[3];
     const size_t at = text.find("\r\n" + prefix);
     if (at == std::string::npos)
         return false;
@@ -125,38 +108,6 @@ std::vector<std::string> LinesOf(const std::string& path)
     for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(text.substr(start, end - start));
     return lines;
-}
-
-std::string ToolFolder::Read(const std::string& strName) const
-{
-    return ReadFile(Path(strName));
-}
-
-void ToolFolder::Write(const std::string& strName, const std::string& bytes) const
-{
-    std::ofstream(Path(strName), std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::vector<std::string> ToolFolder::ReadLines(const std::string& strName) const
-{
-    return LinesOf(Path(strName));
-}
-
-std::vector<std::string> ToolFolder::TemporaryFiles() const
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_strDir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
-            names.push_back(name);
-    }
-    return names;
-}
-
-void ToolFolder::Remove(const std::string& strName) const
-{
-    std::error_code ignored;
-    fs::remove_all(Path(strName), ignored);
 }
 
 } // namespace reliability

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TempFolder.h"
+
 #include <string>
 #include <vector>
 
@@ -29,10 +31,7 @@ std::vector<std::string> LinesOf(const std::string& path);
 class ToolFolder {
 public:
     // A fresh folder under the system's temporary folder, or under strBase.
-    explicit ToolFolder(const std::string& strBase = std::string());
-    ~ToolFolder();
-    ToolFolder(const ToolFolder&) = delete;
-    ToolFolder& operator=(const ToolFolder&) = delete;
+    explicit ToolFolder(const std::string& strBase = std::string()) : m_folder("vando-rel", CString(strBase)) {}
 
     // Puts the recorder and the stand-in in place under the tool's names.
     void Install(const std::string& strRecorder, const std::string& strStandin) const;
@@ -46,23 +45,20 @@ public:
     // nLastVersion; the version found goes to nVersion.
     bool IsWholeSettings(const std::string& text, int nPadding, int nLastVersion, int& nVersion) const;
 
-    const std::string& Dir() const { return m_strDir; }
-    std::string Path(const std::string& strName) const { return m_strDir + "/" + strName; }
-    std::string Read(const std::string& strName) const;
-    void Write(const std::string& strName, const std::string& bytes) const;
+    std::string Dir() const { return m_folder.Dir().Str(); }
+    std::string Path(const std::string& strName) const { return m_folder.Path(strName).Str(); }
+    std::string Read(const std::string& strName) const { return m_folder.Read(strName); }
+    void Write(const std::string& strName, const std::string& bytes) const { m_folder.Write(strName, bytes); }
     // LinesOf the named file.
-    std::vector<std::string> ReadLines(const std::string& strName) const;
-    // The names of the temporary files writers left beside their targets.
-    std::vector<std::string> TemporaryFiles() const;
-    void Remove(const std::string& strName) const;
-
+    std::vector<std::string> ReadLines(const std::string& strName) const { return LinesOf(Path(strName)); }
+    std::vector<std::string> TemporaryFiles() const { return m_folder.TemporaryFiles(); }
+    void Remove(const std::string& strName) const { m_folder.Remove(strName); }
     // Keeps the folder after the driver ends, to look at after a failure.
-    void Keep() { m_bKeep = true; }
+    void Keep() { m_folder.Keep(); }
 
 private:
-    std::string m_strDir;
+    TempFolder m_folder;
     std::string m_strSettingsTail;
-    bool m_bKeep = false;
 };
 
 } // namespace reliability

@@ -90,7 +90,7 @@ int main(int argc, char* argv[])
         NoteLaunch(pszLog, argument);
         return RunTool(run);
     });
-    CRunnerDlg dlg(CRunnerDlg::kListLockTimeoutMs, [&argument](const ToolStart& start, int& nStatus) {
+    CRunnerDlg dlg(kLockWaitMs, [&argument](const ToolStart& start, int& nStatus) {
         argument = RequestArgument(start.strRequest);
         return StartToolProgram(start, nStatus);
     });

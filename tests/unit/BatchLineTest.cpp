@@ -1,4 +1,4 @@
-#include "CaseName.h"
+#include "NamedCase.h"
 #include "common/BatchLine.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +13,7 @@ const string kSettings =
     "scenery_name=N\nzoom_level=17\nplane_long=8.5\nplane_lat=50.1\n"
     "hi_res_textures_threshold_radius_m=3000\nlow_res_textures_threshold_radius_m=9000\n";
 
-struct ComposeCase {
-    const char* name;
-    friend void PrintTo(const ComposeCase& c, std::ostream* os) { *os << c.name; }
+struct ComposeCase : NamedCase {
     string settings;
     string argument;
     string line;
@@ -39,9 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, Compose, testing::Values(
     ComposeCase{"LoneCarriageReturnInTheArgumentStays", kSettings, "-ft\r", "N;17;8.5;50.1;3000;9000;-ft\r"}
 ), CaseName());
 
-struct SplitCase {
-    const char* name;
-    friend void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+struct SplitCase : NamedCase {
     string line;
     std::vector<string> fields;
 };

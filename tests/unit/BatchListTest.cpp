@@ -1,21 +1,15 @@
-#include "CaseName.h"
+#include "NamedCase.h"
 #include "runner/BatchList.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct AfterRunCase {
-    const char* name;
+struct AfterRunCase : NamedCase {
     const char* list;
     const char* request;
     const char* result;
 };
-
-void PrintTo(const AfterRunCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class ListAfterRun : public testing::TestWithParam<AfterRunCase> {};
 

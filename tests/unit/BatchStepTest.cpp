@@ -1,5 +1,5 @@
 // The batch step: one request of the list, from the list to the tool and back.
-#include "CaseName.h"
+#include "NamedCase.h"
 #include "RunnerFixture.h"
 #include "common/FileNames.h"
 #include "platform/FileSystem.h"
@@ -23,16 +23,10 @@ using std::string;
 
 // Something done to the tool's folder: before the step, or while the tool
 // runs (with a lock that stands for another program's).
-struct Spoil {
-    const char* name;
+struct Spoil : NamedCase {
     std::function<void(const TempFolder&, CFolderLock&)> before;
     std::function<void(const TempFolder&, CFolderLock&)> duringRun;
 };
-
-void PrintTo(const Spoil& spoil, std::ostream* os)
-{
-    *os << spoil.name;
-}
 
 const auto kNothing = [](const TempFolder&, CFolderLock&) {};
 const auto kLockList = [](const TempFolder& folder, CFolderLock& lock) {
@@ -471,7 +465,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, RunnerToolGone, testing::Values(
     Spoil{"Missing", kRemoveTool, kNothing},
     Spoil{"FolderInItsPlace", [](const TempFolder& folder, CFolderLock& lock) {
         kRemoveTool(folder, lock);
-        std::filesystem::create_directory(folder.Path("vando_original.exe").Str());
+        folder.MakeFolder("vando_original.exe");
     }, kNothing}
 ), CaseName());
 

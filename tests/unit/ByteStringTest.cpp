@@ -1,4 +1,4 @@
-#include "CaseName.h"
+#include "NamedCase.h"
 #include "platform/ByteString.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +7,7 @@
 
 namespace {
 
-struct CutCase {
-    const char* name;
-    friend void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+struct CutCase : NamedCase {
     std::function<CString()> cut;
     CString expected;
 };

@@ -1,4 +1,4 @@
-#include "CaseName.h"
+#include "NamedCase.h"
 #include "common/Globals.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +9,7 @@ namespace {
 
 using std::string;
 
-struct GetCase {
-    const char* name;
-    friend void PrintTo(const GetCase& c, std::ostream* os) { *os << c.name; }
+struct GetCase : NamedCase {
     string text;
     string key;
     string value;
@@ -40,9 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, GetValue, testing::Values(
     GetCase{"Utf8MarkOnlyAtTheStart", "a=1\n\xEF\xBB\xBFk=1\n", "k=", ""}
 ), CaseName());
 
-struct SetCase {
-    const char* name;
-    friend void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
+struct SetCase : NamedCase {
     string text;
     string key;
     string value;

@@ -1,7 +1,8 @@
 // The Queue dialog's changes to the list: each on the list as it stands on
 // disk, and nothing lost when one fails.
-#include "CaseName.h"
+#include "NamedCase.h"
 #include "TempFolder.h"
+#include "TestWaits.h"
 #include "common/FileNames.h"
 #include "platform/FolderLock.h"
 #include "runner/QueueEdit.h"
@@ -15,7 +16,6 @@ namespace {
 
 using std::string;
 
-constexpr unsigned kLockTimeoutMs = 50;
 const string kMark = "\xEF\xBB\xBF";
 const string A = "A;1;2;3;4;5;-ft";
 const string B = "B;6;7;8;9;10;";
@@ -25,12 +25,12 @@ using Edit = std::function<QueueChangeResult(const CString& strFolder)>;
 
 Edit Remove(std::vector<QueueItem> items, const char* pszBuilding = "")
 {
-    return [=](const CString& strFolder) { return RemoveRequests(strFolder, items, pszBuilding, kLockTimeoutMs); };
+    return [=](const CString& strFolder) { return RemoveRequests(strFolder, items, pszBuilding, kTestLockTimeoutMs); };
 }
 
 Edit Move(QueueItem item, QueueMove move, const char* pszBuilding = "")
 {
-    return [=](const CString& strFolder) { return MoveRequest(strFolder, item, move, pszBuilding, kLockTimeoutMs); };
+    return [=](const CString& strFolder) { return MoveRequest(strFolder, item, move, pszBuilding, kTestLockTimeoutMs); };
 }
 
 QueueItem Item(const string& line, int nOccurrence = 0)
@@ -38,8 +38,7 @@ QueueItem Item(const string& line, int nOccurrence = 0)
     return {line.c_str(), nOccurrence};
 }
 
-struct EditCase {
-    const char* name;
+struct EditCase : NamedCase {
     string list;
     Edit edit;
     QueueChange change;
@@ -102,15 +101,14 @@ TEST(QueueEdit, ARequestRecordedSinceTheReadStays)
     TempFolder folder;
     folder.Write(kBatchListFile, A + "\r\n" + B + "\r\n" + C);
     std::vector<CString> shown;
-    ASSERT_EQ(ReadQueue(folder.Dir(), kLockTimeoutMs, shown), QueueChange::done);
+    ASSERT_EQ(ReadQueue(folder.Dir(), kTestLockTimeoutMs, shown), QueueChange::done);
     folder.Write(kBatchListFile, A + "\r\n" + B + "\r\n" + C + "\r\nD;1;2;3;4;5;");
-    EXPECT_EQ(RemoveRequests(folder.Dir(), {{shown[1], 0}}, "", kLockTimeoutMs).change, QueueChange::done);
-    EXPECT_EQ(MoveRequest(folder.Dir(), {shown[2], 0}, QueueMove::top, "", kLockTimeoutMs).nMovedTo, 0);
+    EXPECT_EQ(RemoveRequests(folder.Dir(), {{shown[1], 0}}, "", kTestLockTimeoutMs).change, QueueChange::done);
+    EXPECT_EQ(MoveRequest(folder.Dir(), {shown[2], 0}, QueueMove::top, "", kTestLockTimeoutMs).nMovedTo, 0);
     EXPECT_EQ(folder.Read(kBatchListFile), C + "\r\n" + A + "\r\nD;1;2;3;4;5;\r\n");
 }
 
-struct RequeueCase {
-    const char* name;
+struct RequeueCase : NamedCase {
     string list;
     string failed;
     QueueChange change;
@@ -128,7 +126,7 @@ TEST_P(Requeue, AppendsEveryFinishedFailedLineThenEmptiesTheFailedFile)
     TempFolder folder;
     folder.Write(kBatchListFile, c.list);
     folder.Write(kFailedListFile, c.failed);
-    const QueueChangeResult result = RequeueFailed(folder.Dir(), kLockTimeoutMs);
+    const QueueChangeResult result = RequeueFailed(folder.Dir(), kTestLockTimeoutMs);
     EXPECT_EQ(result.change, c.change);
     EXPECT_EQ(result.nRequeued, c.nRequeued);
     EXPECT_EQ(result.bUnfinishedKept, c.bUnfinishedKept);
@@ -154,7 +152,7 @@ TEST(Requeue, AFailureBetweenTheTwoWritesLeavesTheRequestsInBothFiles)
     folder.Write(kBatchListFile, A);
     folder.Write(kFailedListFile, B + "\r\n");
     folder.BlockWrites(kFailedListFile);
-    EXPECT_EQ(RequeueFailed(folder.Dir(), kLockTimeoutMs).change, QueueChange::failedNotEmptied);
+    EXPECT_EQ(RequeueFailed(folder.Dir(), kTestLockTimeoutMs).change, QueueChange::failedNotEmptied);
     EXPECT_EQ(folder.Read(kBatchListFile), A + "\r\n" + B + "\r\n");
     EXPECT_EQ(folder.Read(kFailedListFile), B + "\r\n");
 }
@@ -165,15 +163,14 @@ TEST(Requeue, AListThatCannotBeWrittenKeepsTheFailedFile)
     folder.Write(kBatchListFile, A);
     folder.Write(kFailedListFile, B + "\r\n");
     folder.BlockWrites(kBatchListFile);
-    EXPECT_EQ(RequeueFailed(folder.Dir(), kLockTimeoutMs).change, QueueChange::listNotWritten);
+    EXPECT_EQ(RequeueFailed(folder.Dir(), kTestLockTimeoutMs).change, QueueChange::listNotWritten);
     EXPECT_EQ(folder.Read(kBatchListFile), A);
     EXPECT_EQ(folder.Read(kFailedListFile), B + "\r\n");
 }
 
 // Bad input as the runner meets it elsewhere: every change says why and
 // leaves both files as they were.
-struct BadInputCase {
-    const char* name;
+struct BadInputCase : NamedCase {
     std::function<void(const TempFolder&)> spoil;
     QueueChange change;
 };
@@ -187,12 +184,12 @@ TEST_P(QueueBadInput, ChangesNothing)
     folder.Write(kFailedListFile, C + "\r\n");
     CFolderLock lock;
     if (GetParam().change == QueueChange::locked)
-        ASSERT_TRUE(lock.Lock(folder.Dir(), kBatchListLock, kLockTimeoutMs));
+        ASSERT_TRUE(lock.Lock(folder.Dir(), kBatchListLock, kTestLockTimeoutMs));
     GetParam().spoil(folder);
 
-    EXPECT_EQ(RemoveRequests(folder.Dir(), {Item(A)}, "", kLockTimeoutMs).change, GetParam().change);
-    EXPECT_EQ(MoveRequest(folder.Dir(), Item(B), QueueMove::top, "", kLockTimeoutMs).change, GetParam().change);
-    EXPECT_EQ(RequeueFailed(folder.Dir(), kLockTimeoutMs).change, GetParam().change);
+    EXPECT_EQ(RemoveRequests(folder.Dir(), {Item(A)}, "", kTestLockTimeoutMs).change, GetParam().change);
+    EXPECT_EQ(MoveRequest(folder.Dir(), Item(B), QueueMove::top, "", kTestLockTimeoutMs).change, GetParam().change);
+    EXPECT_EQ(RequeueFailed(folder.Dir(), kTestLockTimeoutMs).change, GetParam().change);
     if (!folder.IsUnreadable(kBatchListFile))
         EXPECT_EQ(folder.Read(kBatchListFile), A + "\r\n" + B);
     EXPECT_EQ(folder.Read(kFailedListFile), C + "\r\n");
@@ -211,7 +208,7 @@ TEST(QueueBadInput, AFailedFileThatIsNotReadableQueuesNothing)
     TempFolder folder;
     folder.Write(kBatchListFile, A);
     folder.MakeUnreadable(kFailedListFile);
-    EXPECT_EQ(RequeueFailed(folder.Dir(), kLockTimeoutMs).change, QueueChange::failedUnreadable);
+    EXPECT_EQ(RequeueFailed(folder.Dir(), kTestLockTimeoutMs).change, QueueChange::failedUnreadable);
     EXPECT_EQ(folder.Read(kBatchListFile), A);
 }
 
@@ -220,11 +217,11 @@ TEST(QueueBadInput, AListHeldOrUnreadableIsNotShownAsEmpty)
     TempFolder folder;
     std::vector<CString> lines{"stale"};
     folder.MakeUnreadable(kBatchListFile);
-    EXPECT_EQ(ReadQueue(folder.Dir(), kLockTimeoutMs, lines), QueueChange::listUnreadable);
+    EXPECT_EQ(ReadQueue(folder.Dir(), kTestLockTimeoutMs, lines), QueueChange::listUnreadable);
     EXPECT_TRUE(lines.empty());
     CFolderLock lock;
-    ASSERT_TRUE(lock.Lock(folder.Dir(), kBatchListLock, kLockTimeoutMs));
-    EXPECT_EQ(ReadQueue(folder.Dir(), kLockTimeoutMs, lines), QueueChange::locked);
+    ASSERT_TRUE(lock.Lock(folder.Dir(), kBatchListLock, kTestLockTimeoutMs));
+    EXPECT_EQ(ReadQueue(folder.Dir(), kTestLockTimeoutMs, lines), QueueChange::locked);
 }
 
 } // namespace

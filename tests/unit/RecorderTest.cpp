@@ -1,6 +1,7 @@
-#include "CaseName.h"
+#include "NamedCase.h"
 #include "Programs.h"
 #include "TempFolder.h"
+#include "TestWaits.h"
 #include "common/FileNames.h"
 #include "common/Globals.h"
 #include "common/ProgramFolder.h"
@@ -31,8 +32,6 @@ const string kIni =
     "scenery_name=N\r\nzoom_level=17\r\nplane_long=8.5\r\nplane_lat=50.1\r\n"
     "hi_res_textures_threshold_radius_m=3000\r\nlow_res_textures_threshold_radius_m=9000\r\n";
 const string kLine = "N;17;8.5;50.1;3000;9000;";
-// Long enough for a free folder, short enough for a test that waits it out.
-constexpr unsigned kTestWaitMs = 300;
 
 class Recorder : public testing::Test {
 protected:
@@ -86,18 +85,12 @@ TEST_F(Recorder, FailedFrameworkStartWritesTheMessageAndTouchesNothing)
     EXPECT_FALSE(folder.Exists("vandobatch.txt"));
 }
 
-struct NotRecorded {
-    const char* name;
+struct NotRecorded : NamedCase {
     // Spoils the folder; the list holds "queued" first.
     std::function<void(const TempFolder&, CFolderLock&)> spoil;
     const char* file;
     const char* why;
 };
-
-void PrintTo(const NotRecorded& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class RecorderNotRecorded : public Recorder, public testing::WithParamInterface<NotRecorded> {};
 
@@ -131,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, RecorderNotRecorded, testing::Values(
                 "settings file", " is in use or cannot be read"},
     NotRecorded{"SettingsAreAFolder", [](const TempFolder& f, CFolderLock&) {
         std::filesystem::remove(f.Path("vando.ini").Str());
-        std::filesystem::create_directory(f.Path("vando.ini").Str());
+        f.MakeFolder("vando.ini");
     }, "settings file", " is in use or cannot be read"},
     NotRecorded{"SettingsSavedAsUnicode", [](const TempFolder& f, CFolderLock&) {
         f.Write("vando.ini", string("\xFF\xFEs\0c\0=\0N\0\r\0\n\0", 14));
@@ -140,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, RecorderNotRecorded, testing::Values(
                 "batch list", " is in use or cannot be written"},
     NotRecorded{"ListIsAFolder", [](const TempFolder& f, CFolderLock&) {
         std::filesystem::remove(f.Path("vandobatch.txt").Str());
-        std::filesystem::create_directory(f.Path("vandobatch.txt").Str());
+        f.MakeFolder("vandobatch.txt");
     }, "batch list", " is in use or cannot be written"},
     NotRecorded{"LockKeptByAnotherProgram", [](const TempFolder& f, CFolderLock& lock) { ASSERT_TRUE(lock.Lock(f.Dir(), kBatchListLock, 0)); },
                 "batch list", " is kept locked by another program"}
@@ -168,10 +161,12 @@ TEST_P(RecorderBriefHold, RecordsOnceTheFileIsFree)
     folder.Write("vandobatch.txt", "queued\r\n");
     const string content = folder.Read(GetParam());
     folder.MakeUnreadable(GetParam());
+    // The file comes back whole in one step: never missing, never half
+    // written, for a recorder that looks at that moment.
     std::thread holder([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        std::filesystem::remove(folder.Path(GetParam()).Str());
-        folder.Write(GetParam(), content);
+        folder.Write(string(GetParam()) + ".new", content);
+        std::filesystem::rename(folder.Path(string(GetParam()) + ".new").Str(), folder.Path(GetParam()).Str());
     });
     EXPECT_EQ(RecordRequest(folder.Dir(), "-ft"), "");
     holder.join();

@@ -1,5 +1,5 @@
 // The runner as a program: its start, its switch and its exit status.
-#include "CaseName.h"
+#include "NamedCase.h"
 #include "RunnerFixture.h"
 #include "runner/RunnerApp.h"
 
@@ -110,8 +110,7 @@ TEST_F(Runner, BatchRunningInTheFolderKeepsOtherRunnersOut)
 constexpr int kThrows = -99;
 constexpr int kClosedDuringTheBuild = -98;
 
-struct UnattendedCase {
-    const char* name;
+struct UnattendedCase : NamedCase {
     std::vector<CString> arguments;
     // The list before; the statuses the tool returns, run by run.
     string list;
@@ -126,11 +125,6 @@ struct UnattendedCase {
     string listAfter;
     string failedAfter;
 };
-
-void PrintTo(const UnattendedCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class RunnerUnattended : public Runner, public testing::WithParamInterface<UnattendedCase> {};
 

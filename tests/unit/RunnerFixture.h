@@ -4,6 +4,7 @@
 // with a stand-in for the tool that notes what it found when it ran.
 #include "Programs.h"
 #include "TempFolder.h"
+#include "TestWaits.h"
 #include "runner/RunnerDlg.h"
 #include "runner/RunnerGlobals.h"
 
@@ -27,8 +28,6 @@ inline const std::string kRequestB = "B;6;7;8;9;10;";
 inline const char* const kInfoMenu = "Inf&o \xFC" "ber vando_batchrunner...";
 inline const char* const kSettingsFailed = "The vando.ini file could not be written! Procces aborted";
 inline const char* const kListFailed = "Batch cant be updated";
-// Long enough for the lock of a free folder, short enough for a test.
-inline constexpr unsigned kTestLockTimeoutMs = 50;
 
 class Runner : public testing::Test {
 protected:

@@ -1,4 +1,4 @@
-#include "CaseName.h"
+#include "NamedCase.h"
 #include "TempFolder.h"
 #include "common/Globals.h"
 #include "platform/headless/Headless.h"
@@ -42,9 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, CleanLine, testing::Values(
     CleanCase{Bytes("nul\0and\x1a"), Bytes("nul\0and\x1a")},
     CleanCase{"", ""}));
 
-struct ReadCase {
-    const char* name;
-    friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+struct ReadCase : NamedCase {
     string onDisk;
     string text;
 };
@@ -109,7 +107,7 @@ TEST(ReadIfPresent, TellsAMissingFileFromOneThatCannotBeRead)
     EXPECT_TRUE(text.IsEmpty());
     EXPECT_TRUE(g_reader.ReadFirstLine(folder.Path("missing.txt"), text));
     EXPECT_TRUE(text.IsEmpty());
-    std::filesystem::create_directory(folder.Dir().Str() + "/dir.txt");
+    folder.MakeFolder("dir.txt");
     EXPECT_FALSE(g_reader.ReadIfPresent(folder.Path("dir.txt"), text));
     EXPECT_FALSE(g_reader.ReadFirstLine(folder.Path("dir.txt"), text));
     EXPECT_TRUE(g_reader.ReadAll(folder.Path("dir.txt")).IsEmpty());
@@ -123,9 +121,7 @@ TEST(CanOpen, IsTrueOnlyForAReadableFile)
     EXPECT_FALSE(g_reader.CanOpen(folder.Path("missing.txt")));
 }
 
-struct WriteCase {
-    const char* name;
-    friend void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+struct WriteCase : NamedCase {
     string text;
     string onDisk;
 };
@@ -149,9 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, WriteAll, testing::Values(
     WriteCase{"LoneCrNulCtrlZ", Bytes("a\rb\0\x1a\n"), Bytes("a\rb\0\x1a\r\n")}
 ), CaseName());
 
-struct AppendCase {
-    const char* name;
-    friend void PrintTo(const AppendCase& c, std::ostream* os) { *os << c.name; }
+struct AppendCase : NamedCase {
     // The file before (none when absent), the line and the file after.
     const char* before;
     string line;
@@ -185,9 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Files, AppendLine, testing::Values(
     AppendCase{"LineWithALineFeed", "a\r\n", "n\nm", "a\r\nn\r\nm"}
 ), CaseName());
 
-struct InPlaceCase {
-    const char* name;
-    friend void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
+struct InPlaceCase : NamedCase {
     // The file before (none when absent) and after the line n is added.
     std::optional<string> before;
     string after;
@@ -235,7 +227,7 @@ TEST(AppendLineInPlaceFailure, ChangesNothingWhereTheFileCannotBeWritten)
     folder.Write("readonly.txt", "a\r\n");
     std::filesystem::permissions(folder.Path("readonly.txt").Str(), std::filesystem::perms::owner_read |
                                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
-    std::filesystem::create_directory(folder.Path("folder.txt").Str());
+    folder.MakeFolder("folder.txt");
     for (const char* pszName : {"link.txt", "readonly.txt", "folder.txt"})
         EXPECT_FALSE(g_writer.AppendLineInPlace(folder.Path(pszName), "n")) << pszName;
     EXPECT_TRUE(folder.IsUnreadable("link.txt"));
@@ -273,7 +265,7 @@ TEST(WriteAllSafety, FailsAndKeepsTheFileWhenTheFolderCannotBeWritten)
 TEST(WriteAllSafety, FailsOnAFolderInTheFilesPlaceAndLeavesItAlone)
 {
     TempFolder folder;
-    std::filesystem::create_directory(folder.Dir().Str() + "/f.txt");
+    folder.MakeFolder("f.txt");
     EXPECT_FALSE(g_writer.WriteAll(folder.Path("f.txt"), "new\n"));
     EXPECT_TRUE(std::filesystem::is_directory(folder.Dir().Str() + "/f.txt"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Dir().Str()), {}), 1);

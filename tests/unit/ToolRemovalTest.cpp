@@ -1,4 +1,5 @@
-#include "CaseName.h"
+#include "NamedCase.h"
+#include "SmallDisk.h"
 #include "TempFolder.h"
 #include "runner/ToolRemoval.h"
 
@@ -11,19 +12,13 @@ namespace {
 
 using std::string;
 
-struct RemovalCase {
-    const char* name;
+struct RemovalCase : NamedCase {
     bool bRecorder;
     bool bOriginal;
     const char* message;
     // What vando.exe holds afterwards; empty when it does not exist.
     const char* tool;
 };
-
-void PrintTo(const RemovalCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class RemoveBatchTool : public testing::TestWithParam<RemovalCase> {
 protected:

@@ -1,11 +1,13 @@
+#include "NamedCase.h"
+#include "TempFolder.h"
 #include "common/Globals.h"
 #include "common/ProgramFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderLock.h"
 #include "platform/ListCtrl.h"
 #include "platform/Process.h"
+#include "platform/ShownText.h"
 #include "platform/StdioFile.h"
-#include "platform/SystemText.h"
 #include "platform/WinApp.h"
 #include "platform/win32/FolderLockName.h"
 #include "platform/win32/WideText.h"
@@ -14,6 +16,7 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
 #include <commctrl.h>
 #include <sddl.h>
 
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,26 +38,6 @@ CString OwnPath()
 CString Quoted(const CString& strText)
 {
     return CString("\"") + strText + "\"";
-}
-
-void RemoveTree(const CString& strPath)
-{
-    WIN32_FIND_DATAW data;
-    const HANDLE hFind = FindFirstFileW(WidePath(strPath + "\\*").c_str(), &data);
-    if (hFind != INVALID_HANDLE_VALUE) {
-        do {
-            const CString strName = SystemText(data.cFileName, lstrlenW(data.cFileName));
-            if (strName == "." || strName == "..")
-                continue;
-            const CString strChild = PathInFolder(strPath, strName.GetString());
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(strChild);
-            else
-                DeleteFileW(WidePath(strChild).c_str());
-        } while (FindNextFileW(hFind, &data));
-        FindClose(hFind);
-    }
-    RemoveDirectoryW(WidePath(strPath).c_str());
 }
 
 void WriteBytesTo(const CString& strPath, const std::string& bytes)
@@ -90,17 +74,14 @@ class Win32Folder : public testing::Test {
 protected:
     void SetUp() override
     {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        m_strDir = SystemText(temp, lstrlenW(temp)) + FolderName() + " " + std::to_string(GetTickCount()).c_str() +
-                   "-" + std::to_string(++s_nCount).c_str();
-        ASSERT_TRUE(CreateDirectoryW(WideText(m_strDir).c_str(), nullptr));
+        m_folder.emplace(FolderName().Str());
+        m_strDir = m_folder->Dir();
     }
-    void TearDown() override { RemoveTree(m_strDir); }
+    void TearDown() override { m_folder.reset(); }
 
     virtual CString FolderName() const { return "vando (x86) & ^ ! test"; }
 
-    CString Path(const char* pszName) const { return PathInFolder(m_strDir, pszName); }
+    CString Path(const char* pszName) const { return m_folder->Path(pszName); }
 
     void Write(const char* pszName, const std::string& bytes) const { WriteBytesTo(Path(pszName), bytes); }
     std::string Read(const char* pszName) const { return ReadBytesOf(Path(pszName)); }
@@ -110,23 +91,15 @@ protected:
                            OPEN_EXISTING, 0, nullptr);
     }
 
+    std::optional<TempFolder> m_folder;
     CString m_strDir;
-    static int s_nCount;
 };
-
-int Win32Folder::s_nCount = 0;
 
 // The folder names real users have, in each of which every test of this
 // fixture runs.
-struct FolderCase {
-    const char* pszCase;
+struct FolderCase : NamedCase {
     const char* pszName;
 };
-
-void PrintTo(const FolderCase& folderCase, std::ostream* pOut)
-{
-    *pOut << folderCase.pszCase;
-}
 
 const FolderCase kFolderCases[] = {
     {"quoting", "vando (x86) & ^ ! test"},
@@ -139,8 +112,7 @@ protected:
     CString FolderName() const override { return GetParam().pszName; }
 };
 
-INSTANTIATE_TEST_SUITE_P(Folders, Win32NamedFolder, testing::ValuesIn(kFolderCases),
-                         [](const testing::TestParamInfo<FolderCase>& info) { return info.param.pszCase; });
+INSTANTIATE_TEST_SUITE_P(Folders, Win32NamedFolder, testing::ValuesIn(kFolderCases), CaseName());
 
 TEST_P(Win32NamedFolder, WriteAllReplacesWholeAndLeavesNoTemporaryFile)
 {
@@ -265,12 +237,15 @@ TEST_F(Win32Folder, MissingFileAndFolderInItsPlace)
     EXPECT_NE(GetFileAttributesW(WideText(Path("dir.txt")).c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
 }
 
+// What the folder's lock grants everyone: waiting on it and releasing it.
+constexpr const char* kEveryoneMayWaitAndRelease = "D:(A;;0x00100001;;;WD)";
+
 // A mutex as another user's program leaves it: it grants others no more
 // than waiting on it and releasing it. Null where it cannot be made.
 HANDLE CreateOthersMutex(const CString& strName)
 {
     PSECURITY_DESCRIPTOR pDescriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;0x00100001;;;WD)", SDDL_REVISION_1, &pDescriptor,
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(kEveryoneMayWaitAndRelease, SDDL_REVISION_1, &pDescriptor,
                                                               nullptr))
         return nullptr;
     SECURITY_ATTRIBUTES attributes{sizeof attributes, pDescriptor, FALSE};
@@ -349,6 +324,42 @@ TEST_F(Win32Folder, FolderLockMadeByAnotherUsersProgramIsHadAllTheSame)
     lock.Unlock();
     EXPECT_TRUE(LockedByAnotherProgram(m_strDir));
     CloseHandle(hOthers);
+}
+
+// The lock's access list is laid out by hand; the system must read it as the
+// one its text form names, or other users' programs could not share the lock.
+TEST_F(Win32Folder, FolderLockGrantsEveryoneWaitingAndReleasingOnly)
+{
+    CFolderLock lock;
+    ASSERT_TRUE(lock.Lock(m_strDir, "list", 1000));
+    const HANDLE hMutex = OpenMutexW(READ_CONTROL, FALSE, WideText(FolderLockName(m_strDir, "list")).c_str());
+    ASSERT_NE(hMutex, nullptr);
+    PACL pGiven = nullptr;
+    PSECURITY_DESCRIPTOR pGivenDescriptor = nullptr;
+    ASSERT_EQ(GetSecurityInfo(hMutex, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &pGiven, nullptr,
+                              &pGivenDescriptor),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    CloseHandle(hMutex);
+    PSECURITY_DESCRIPTOR pExpectedDescriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(kEveryoneMayWaitAndRelease, SDDL_REVISION_1,
+                                                                     &pExpectedDescriptor, nullptr));
+    PACL pExpected = nullptr;
+    BOOL bPresent = FALSE;
+    BOOL bDefaulted = FALSE;
+    ASSERT_TRUE(GetSecurityDescriptorDacl(pExpectedDescriptor, &bPresent, &pExpected, &bDefaulted));
+    ASSERT_NE(pGiven, nullptr);
+    ASSERT_EQ(pGiven->AceCount, pExpected->AceCount);
+    for (WORD i = 0; i < pExpected->AceCount; ++i) {
+        ACCESS_ALLOWED_ACE* pGivenAce = nullptr;
+        ACCESS_ALLOWED_ACE* pExpectedAce = nullptr;
+        ASSERT_TRUE(GetAce(pGiven, i, reinterpret_cast<void**>(&pGivenAce)));
+        ASSERT_TRUE(GetAce(pExpected, i, reinterpret_cast<void**>(&pExpectedAce)));
+        EXPECT_EQ(pGivenAce->Header.AceType, pExpectedAce->Header.AceType) << "entry " << i;
+        EXPECT_EQ(pGivenAce->Mask, pExpectedAce->Mask) << "entry " << i;
+        EXPECT_TRUE(EqualSid(&pGivenAce->SidStart, &pExpectedAce->SidStart)) << "entry " << i;
+    }
+    LocalFree(pExpectedDescriptor);
+    LocalFree(pGivenDescriptor);
 }
 
 TEST_F(Win32Folder, FolderLockOfAProgramThatDiedIsFree)
@@ -540,9 +551,11 @@ TEST_F(Win32Folder, RunProgramGivesTheProgramItsFullPath)
     EXPECT_EQ(ReadBytesOf(Path("command line.txt")), (Quoted(strProgram) + " --exit-with 7").Str());
 }
 
-// The folder as deep as the recorder still works in: its batch list's path is
-// one character short of the limit, so the tool's path is longer than that.
-TEST_F(Win32Folder, ADeepFolderWhereTheRecorderWorksRunsItsToolOrSaysItCannotAndReplacesIt)
+// A folder deeper than the recorder works in (it refuses one where the
+// runner's path would not fit): the batch list's path is one character short
+// of the limit and the tool's is beyond it. A runner started there by hand
+// must still tell whether the tool ran, and "Remove Tool" must still work.
+TEST_F(Win32Folder, AFolderTooDeepForTheToolsPathRunsItOrSaysItCannotAndReplacesIt)
 {
     CString strFolder = m_strDir;
     const int nDeepest = MAX_PATH - 1 - static_cast<int>(std::strlen("\\vandobatch.txt"));
@@ -692,7 +705,7 @@ int RunAsHelper(const std::vector<CString>& arguments)
     if (strRole == "--read-briefly" && arguments.size() > 2) {
         // Holds the file as our readers do, a little longer than they would.
         CStdioFile file;
-        file.Open(strArgument, CStdioFile::modeReadShared);
+        file.Open(strArgument, CStdioFile::kReadShared);
         WriteBytesTo(arguments[2], "");
         Sleep(150);
         return 0;

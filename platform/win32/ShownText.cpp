@@ -1,4 +1,4 @@
-#include "../SystemText.h"
+#include "../ShownText.h"
 
 #include "WideText.h"
 
