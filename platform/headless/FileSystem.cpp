@@ -94,6 +94,7 @@ bool SeekRawFile(std::intptr_t hFile, long long nOffset)
 
 bool SyncRawFile(std::intptr_t hFile)
 {
+    ++headless::FileSyncs();
     return ::fsync(static_cast<int>(hFile)) == 0;
 }
 
@@ -129,4 +130,10 @@ long long& headless::BytesRead()
 {
     static long long nBytesRead = 0;
     return nBytesRead;
+}
+
+int& headless::FileSyncs()
+{
+    static int nFileSyncs = 0;
+    return nFileSyncs;
 }

@@ -168,6 +168,7 @@ void Reset()
 {
     g_state = State();
     BytesRead() = 0;
+    FileSyncs() = 0;
 }
 
 } // namespace headless

@@ -32,6 +32,8 @@ const std::function<int(const ProgramRun&)>& ProgramHandler();
 
 // How many bytes the programs have read from files, all files together.
 long long& BytesRead();
+// How often the programs asked for a file's data to be put on the disk.
+int& FileSyncs();
 
 void SetFrameworkInitFails(bool bFails);
 bool FrameworkInitFails();

@@ -37,7 +37,7 @@ def test_every_label_and_button_shows_its_whole_text(folder, open_runner, drive,
     shutil.copy(BIN / "vando_batchrunner.exe", folder / "vando_batchrunner.exe")
     open_runner(folder)
 
-    lines = drive("find", "texts", "widths", "queue", "qtexts", "qclose", "close")
+    lines = drive("find", "texts", "columns", "queue", "qtexts", "qclose", "close")
     [[texts], [queue_texts]] = of_kind(lines, "texts")
 
     assert {"commandline option", "Allowed entries:", "Result of last call:", "Run Batch", "Queue…"} <= {
@@ -46,4 +46,4 @@ def test_every_label_and_button_shows_its_whole_text(folder, open_runner, drive,
     too_long = [(text, f"{tw}x{th} in {w}x{h}") for kind, _, text, tw, th, w, h in texts + queue_texts
                 if cut(kind, *map(int, (tw, th, w, h)))]
     assert not too_long, too_long
-    assert of_kind(lines, "widths") == [[[width * dpi // DESIGN_DPI for width in COLUMN_WIDTHS]]]
+    assert of_kind(lines, "columns") == [[[width * dpi // DESIGN_DPI for width in COLUMN_WIDTHS]]]

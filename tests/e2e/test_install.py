@@ -115,6 +115,7 @@ def folder_state(folder):
 
 @pytest.mark.parametrize("where, tool_folder", [
     ("folder given", "Program Files (x86) & Co"),
+    ("folder given, a probe of an interrupted run left beside the script", "Program Files (x86) & Co"),
     ("run in the folder", "Program Files (x86) & Co"),
     ("copied into the folder", "Program Files (x86) & Co"),
     ("folder given", "Москва"),
@@ -131,7 +132,11 @@ def folder_state(folder):
 def test_installs_recorder_in_place_of_the_tool(package, tool_folder, tmp_path, second_drive, where):
     if where.startswith("copied"):
         copy_package_into(package, tool_folder)
-    if where == "folder given":
+    if "probe" in where:
+        # The file the script makes in the tool's folder to see whether that
+        # is its own folder under another name.
+        (package / "vando_install.tmp").write_bytes(b"")
+    if where.startswith("folder given"):
         status, output = install(package, windows_path(tool_folder))
     elif where == "run in the folder":
         status, output = install(package, cwd=tool_folder)

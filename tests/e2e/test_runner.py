@@ -344,11 +344,16 @@ def test_remove_tool_names_the_recorder_it_could_not_delete(tool, open_runner, d
     assert (folder / "vando.exe").read_bytes() == (BIN / "standin.exe").read_bytes()
 
 
-def test_info_box_from_the_system_menu(tool, open_runner, drive):
+def test_list_columns_and_the_info_box_of_the_system_menu(tool, open_runner, drive):
     open_runner(tool())
 
-    lines = drive("find", "info", "close")
+    lines = drive("find", "columns", "menu", "info", "close")
 
+    # Without their widths the columns are a few pixels wide and each row
+    # shows as dots.
+    assert of_kind(lines, "columns") == [[[80, 80, 80, 40, 60, 60]]]
+    [[menu]] = of_kind(lines, "menu")
+    assert menu[-2:] == [["0", ""], ["16", "Inf&o über vando_batchrunner..."]]
     [[caption, controls]] = of_kind(lines, "info")
     assert caption == "Info über vando_batchrunner"
     texts = {(kind.lower(), text) for kind, _, text in controls}

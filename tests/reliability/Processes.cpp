@@ -77,12 +77,16 @@ bool IsRunning(pid_t pid)
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
 }
 
-std::vector<pid_t> ChildrenOf(pid_t pid)
+namespace {
+
+// The living processes whose parent (field 4 of /proc/<pid>/stat) or
+// process group (field 5) is the given one.
+std::vector<pid_t> LivingProcesses(bool bByGroup, pid_t id)
 {
-    std::vector<pid_t> children;
+    std::vector<pid_t> found;
     DIR* proc = ::opendir("/proc");
     if (!proc)
-        return children;
+        return found;
     while (const dirent* entry = ::readdir(proc)) {
         const pid_t candidate = static_cast<pid_t>(std::atoi(entry->d_name));
         if (candidate <= 0)
@@ -95,11 +99,30 @@ std::vector<pid_t> ChildrenOf(pid_t pid)
             continue;
         char state = 0;
         int parent = 0;
-        if (std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == pid && state != 'Z')
-            children.push_back(candidate);
+        int group = 0;
+        if (std::sscanf(text.c_str() + close + 1, " %c %d %d", &state, &parent, &group) == 3 &&
+            (bByGroup ? group : parent) == id && state != 'Z')
+            found.push_back(candidate);
     }
     ::closedir(proc);
-    return children;
+    return found;
+}
+
+} // namespace
+
+std::vector<pid_t> ChildrenOf(pid_t pid)
+{
+    return LivingProcesses(false, pid);
+}
+
+bool WaitForGroupToEnd(pid_t group, unsigned nTimeoutMs)
+{
+    for (unsigned waited = 0; !LivingProcesses(true, group).empty(); ++waited) {
+        if (waited >= nTimeoutMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 } // namespace reliability

@@ -21,5 +21,9 @@ bool IsRunning(pid_t pid);
 
 // The processes whose parent is pid.
 std::vector<pid_t> ChildrenOf(pid_t pid);
+// Waits until no process of the group lives any more: a process the killed
+// leader had just forked may still hold what it inherited, its locks
+// included, for a moment after the leader is gone.
+bool WaitForGroupToEnd(pid_t group, unsigned nTimeoutMs);
 
 } // namespace reliability

@@ -183,6 +183,8 @@ std::string KillRound::Run()
                 m_killed.insert(runner);
                 ++m_tally.nRunnerKills;
                 Wait(runner);
+                if (!WaitForGroupToEnd(runner, kRunnerTimeoutMs))
+                    return "the killed runner's processes did not end";
                 m_ledger.RunnerKilled(m_folder.Dir());
             }
         }

@@ -2,15 +2,19 @@
 
 // The programs of this system driven on the headless backend, as the tests
 // drive them.
+#include "common/FileNames.h"
 #include "platform/ByteString.h"
 #include "platform/Dialog.h"
+#include "platform/FolderLock.h"
 #include "platform/headless/Headless.h"
 #include "recorder/Recorder.h"
 #include "runner/Resource.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The text of every message box shown so far, in order.
@@ -49,3 +53,25 @@ inline RecorderRun RunRecorder(const std::string& program, std::vector<std::stri
     const int nStatus = RecorderMain(static_cast<int>(argv.size()) - 1, argv.data(), nWaitMs);
     return RecorderRun{nStatus, testing::internal::GetCapturedStderr()};
 }
+
+// The folder's batch list, locked as another program keeps it for a while:
+// longer than a wait cut short by a slip would last, well within the one the
+// programs are given.
+class ListHeldByAnotherProgram {
+public:
+    explicit ListHeldByAnotherProgram(const CString& strFolder)
+    {
+        EXPECT_TRUE(m_lock.Lock(strFolder, kBatchListLock, 0));
+        m_release = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            m_lock.Unlock();
+        });
+    }
+    ~ListHeldByAnotherProgram() { m_release.join(); }
+    ListHeldByAnotherProgram(const ListHeldByAnotherProgram&) = delete;
+    ListHeldByAnotherProgram& operator=(const ListHeldByAnotherProgram&) = delete;
+
+private:
+    CFolderLock m_lock;
+    std::thread m_release;
+};

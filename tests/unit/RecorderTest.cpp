@@ -175,6 +175,16 @@ TEST_P(RecorderBriefHold, RecordsOnceTheFileIsFree)
 
 INSTANTIATE_TEST_SUITE_P(Files, RecorderBriefHold, testing::Values("vando.ini", "vandobatch.txt", "vandobatch.lock"));
 
+// A recorder or runner may keep the list for a couple of seconds; the
+// request is recorded once it is free.
+TEST_F(Recorder, WaitsForAListHeldForSeconds)
+{
+    folder.Write("vando.ini", kIni);
+    ListHeldByAnotherProgram held(folder.Dir());
+    EXPECT_EQ(RecordRequest(folder.Dir(), "-ft").Str(), "");
+    EXPECT_EQ(folder.Read("vandobatch.txt"), kLine + "-ft");
+}
+
 // Waiting for the lock and then for the list is one wait, not two.
 TEST_F(Recorder, WaitsOnceForEverythingItWaitsFor)
 {

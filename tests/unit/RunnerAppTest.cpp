@@ -3,6 +3,8 @@
 #include "RunnerFixture.h"
 #include "runner/RunnerApp.h"
 
+#include <filesystem>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -113,9 +115,11 @@ struct UnattendedCase : NamedCase {
     // The list before; the statuses the tool returns, run by run.
     string list;
     std::vector<int> statuses;
-    bool bToolThere;
+    // Spoils the folder before the start; none for a sound folder.
+    std::function<void(const TempFolder&)> spoil;
     int exitStatus;
-    // How the messages shown begin.
+    // How the messages shown begin; an empty beginning stands for any
+    // message.
     std::vector<string> messages;
     // The list and the record of failed requests afterwards.
     string listAfter;
@@ -131,8 +135,8 @@ TEST_P(RunnerUnattended, RunsTheBatchClosesAndTellsHowItWent)
     const UnattendedCase& c = GetParam();
     folder.Write("vando.ini", kIni);
     folder.Write("vandobatch.txt", c.list);
-    if (!c.bToolThere)
-        std::filesystem::remove(folder.Path("vando_original.exe").Str());
+    if (c.spoil)
+        c.spoil(folder);
     size_t nRun = 0;
     headless::SetProgramHandler([&](const headless::ProgramRun&) {
         const int nStatus = c.statuses.at(nRun++);
@@ -172,19 +176,102 @@ TEST_P(RunnerUnattended, RunsTheBatchClosesAndTellsHowItWent)
 
 const string kTwoRequests = kRequestA + "\r\n" + kRequestB;
 
+void RemoveTool(const TempFolder& folder)
+{
+    std::filesystem::remove(folder.Path("vando_original.exe").Str());
+}
+
 INSTANTIATE_TEST_SUITE_P(Batches, RunnerUnattended, testing::Values(
-    UnattendedCase{"EveryRunSucceeds", {"/run", "-ft", "-x"}, kTwoRequests, {0, 0}, true, 0, {}, "", ""},
-    UnattendedCase{"SwitchInAnyCase", {"/RUN", "-ft -x"}, kTwoRequests, {0, 0}, true, 0, {}, "", ""},
-    UnattendedCase{"NothingQueued", {"/run", "-ft -x"}, "", {}, true, 0, {}, "", ""},
-    UnattendedCase{"ARunFails", {"/run", "-ft -x"}, kTwoRequests, {0, 5}, true, 1, {}, "", kRequestB + "\r\n"},
-    UnattendedCase{"ANoteIsSetAside", {"/run", "-ft -x"}, "note\r\n" + kRequestA, {0}, true, 1, {}, "", "note\r\n"},
-    UnattendedCase{"StoppedEarly", {"/run", "-ft -x"}, kTwoRequests, {}, false, 2, {"The tool "}, kTwoRequests, ""},
-    UnattendedCase{"ToolThrows", {"/run", "-ft -x"}, kTwoRequests, {kThrows}, true, 2, {"The runner ran out of memory!"},
+    UnattendedCase{"EveryRunSucceeds", {"/run", "-ft", "-x"}, kTwoRequests, {0, 0}, nullptr, 0, {}, "", ""},
+    UnattendedCase{"SwitchInAnyCase", {"/RUN", "-ft -x"}, kTwoRequests, {0, 0}, nullptr, 0, {}, "", ""},
+    UnattendedCase{"NothingQueued", {"/run", "-ft -x"}, "", {}, nullptr, 0, {}, "", ""},
+    UnattendedCase{"ARunFails", {"/run", "-ft -x"}, kTwoRequests, {0, 5}, nullptr, 1, {}, "", kRequestB + "\r\n"},
+    UnattendedCase{"ANoteIsSetAside", {"/run", "-ft -x"}, "note\r\n" + kRequestA, {0}, nullptr, 1, {}, "", "note\r\n"},
+    UnattendedCase{"StoppedEarly", {"/run", "-ft -x"}, kTwoRequests, {}, RemoveTool, 2, {"The tool "}, kTwoRequests, ""},
+    // A failed run does not hide that the batch then stopped.
+    UnattendedCase{"ARunFailsAndTheBatchStops", {"/run", "-ft -x"}, kTwoRequests, {5},
+                   [](const TempFolder& folder) { folder.MakeUnreadable("vandobatch_failed.txt"); }, 2,
+                   {"The failed request could not be added to "}, kTwoRequests, ""},
+    // The two failures that close the runner in the middle of a step.
+    UnattendedCase{"SettingsNotWritten", {"/run", "-ft -x"}, kTwoRequests, {},
+                   [](const TempFolder& folder) { folder.BlockWrites("vando.ini"); }, 2,
+                   {kSettingsFailed, "other=1\nscenery_name=A\n", ""}, kTwoRequests, ""},
+    UnattendedCase{"ListNotUpdated", {"/run", "-ft -x"}, kTwoRequests, {0},
+                   [](const TempFolder& folder) { folder.BlockWrites("vandobatch.txt"); }, 2, {kListFailed},
                    kTwoRequests, ""},
-    UnattendedCase{"ClosedDuringABuild", {"/run", "-ft -x"}, kTwoRequests, {kClosedDuringTheBuild}, true, 2, {}, kRequestB + "\r\n", ""},
-    UnattendedCase{"UnknownSwitch", {"/ran", "-ft"}, kTwoRequests, {}, true, CRunnerApp::kUsageStatus,
+    UnattendedCase{"ToolThrows", {"/run", "-ft -x"}, kTwoRequests, {kThrows}, nullptr, 2,
+                   {"The runner ran out of memory!"}, kTwoRequests, ""},
+    UnattendedCase{"ClosedDuringABuild", {"/run", "-ft -x"}, kTwoRequests, {kClosedDuringTheBuild}, nullptr, 2, {},
+                   kRequestB + "\r\n", ""},
+    UnattendedCase{"UnknownSwitch", {"/ran", "-ft"}, kTwoRequests, {}, nullptr, CRunnerApp::kUsageStatus,
                    {"Usage: vando_batchrunner [/run [option]]"}, kTwoRequests, ""}
 ), CaseName());
+
+// The usage box is where a user learns what an unattended run's status says.
+TEST_F(Runner, UsageTellsWhatEachExitStatusMeans)
+{
+    headless::SetArguments({"/ran"});
+    CRunnerApp app;
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    const struct {
+        int nStatus;
+        const char* pszMeaning;
+    } statuses[] = {
+        {0, "every run returned 0 and the list is empty"},
+        {1, "a run returned another status"},
+        {2, "the batch stopped early"},
+    };
+    for (const auto& status : statuses)
+        EXPECT_NE(MessageTexts()[0].find(std::to_string(status.nStatus) + " " + status.pszMeaning), string::npos)
+            << MessageTexts()[0];
+}
+
+// The batch stops before its next request, so that none runs against the
+// tool's old name, and the runner closes as at the batch's end.
+TEST_F(Runner, RemoveToolDuringAnUnattendedBatchStopsItAndCloses)
+{
+    folder.Write("vando.ini", kIni);
+    folder.Write("vando.exe", "recorder");
+    folder.Write("vandobatch.txt", kTwoRequests);
+    headless::SetProgramHandler([](const headless::ProgramRun&) { return 0; });
+    headless::SetArguments({"/run", "-ft"});
+    headless::SetModalHandler([&](CDialog& open) {
+        headless::Tick(open, ID_RUN_TIMER);
+        headless::Click(open, IDC_REMOVE_TOOL);
+        EXPECT_TRUE(headless::IsEnded(open)) << "closed by the click, not left open";
+    });
+    CRunnerApp app;
+    EXPECT_FALSE(app.InitInstance());
+
+    EXPECT_EQ(app.ExitInstance(), 2);
+    EXPECT_EQ(MessageTexts(), std::vector<string>{"Batch tool removed"});
+    EXPECT_EQ(headless::ProgramRuns().size(), 1u);
+    EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestB + "\r\n");
+    EXPECT_EQ(folder.Read("vando.exe"), "the tool");
+}
+
+// A recorder may keep the list for a while; the runner waits for it rather
+// than stop a batch that nobody is there to start again.
+TEST_F(Runner, UnattendedBatchWaitsForAListHeldForSeconds)
+{
+    folder.Write("vando.ini", kIni);
+    folder.Write("vandobatch.txt", kRequestA);
+    headless::SetProgramHandler([](const headless::ProgramRun&) { return 0; });
+    headless::SetArguments({"/run", "-ft"});
+    headless::SetModalHandler([&](CDialog& open) {
+        ListHeldByAnotherProgram held(folder.Dir());
+        for (int nTick = 0; nTick < 3 && !headless::IsEnded(open); ++nTick)
+            headless::Tick(open, ID_RUN_TIMER);
+    });
+    CRunnerApp app;
+    EXPECT_FALSE(app.InitInstance());
+
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_EQ(MessageTexts(), std::vector<string>{});
+    EXPECT_EQ(headless::ProgramRuns().size(), 1u);
+    EXPECT_EQ(folder.Read("vandobatch.txt"), "");
+}
 
 TEST_F(Runner, WindowThatCannotBeCreatedIsReported)
 {

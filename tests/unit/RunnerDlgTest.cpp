@@ -136,6 +136,19 @@ TEST_F(Runner, WaitingCountFollowsTheList)
         << "the request being built is not waiting";
 }
 
+TEST_F(Runner, WaitingCountOfAListFoundEmptyIsNone)
+{
+    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    headless::Open(dlg);
+    EXPECT_EQ(Text(IDC_WAITING), "Waiting: 2");
+    // Emptied by hand meanwhile.
+    folder.Write("vandobatch.txt", "");
+    headless::Click(dlg, IDC_RUN_BATCH);
+    Tick();
+    EXPECT_FALSE(g_bRunning);
+    EXPECT_EQ(Text(IDC_WAITING), "Waiting: 0");
+}
+
 TEST_F(Runner, WaitingCountOfAListThatCannotBeReadIsUnknown)
 {
     folder.MakeUnreadable("vandobatch.txt");
@@ -177,6 +190,26 @@ TEST_F(Runner, OnlyExitIsTakenWhileTheToolRuns)
     Tick();
     ASSERT_EQ(headless::ProgramRuns().size(), 2u);
     EXPECT_EQ(headless::ProgramRuns()[1].strArguments, "-ft") << "the option typed before the run";
+}
+
+// Enter would close the dialog with the request half done.
+TEST_F(Runner, EnterIsIgnoredWhileTheToolRuns)
+{
+    folder.Write("vando.ini", kIni);
+    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    duringRun = [&] { headless::Click(dlg, IDOK); };
+    StartBatch(dlg, "-ft");
+    Tick();
+    EXPECT_FALSE(headless::IsEnded(dlg));
+    Tick();
+    EXPECT_EQ(headless::ProgramRuns().size(), 2u) << "the batch goes on";
+    Tick();
+    EXPECT_FALSE(g_bRunning);
+
+    duringRun = nullptr;
+    headless::Click(dlg, IDOK);
+    EXPECT_TRUE(headless::IsEnded(dlg)) << "once the batch has ended, Enter closes";
+    EXPECT_EQ(headless::EndResult(dlg), IDOK);
 }
 
 // Exit, Escape, the close box and the system's close command all arrive as
@@ -280,6 +313,21 @@ TEST_F(Runner, TickWhileAStepShowsAMessageStartsNoSecondStep)
     EXPECT_FALSE(bHandled) << "the tick is left to the default";
 }
 
+// Such a vando.ini is not written over, and its bytes would mean nothing in
+// a box: the box shows what the request alone would have written.
+TEST_F(Runner, SettingsSavedAsUnicodeAreNotShownAsTheirBytes)
+{
+    folder.Write("vando.ini", string("\xFF\xFEs\0c\0=\0N\0\r\0\n\0", 14));
+    folder.Write("vandobatch.txt", kRequestA);
+    StartBatch(dlg, "-ft");
+    Tick();
+    EXPECT_EQ(MessageTexts(), (std::vector<string>{kSettingsFailed,
+                                                   "scenery_name=A\nzoom_level=1\nplane_long=2\nplane_lat=3\n"
+                                                   "hi_res_textures_threshold_radius_m=4\n"
+                                                   "low_res_textures_threshold_radius_m=5\n",
+                                                   folder.Path("vando.ini").Str()}));
+}
+
 TEST_F(Runner, RemoveToolTellsWhatHappened)
 {
     folder.Write("vando.exe", "recorder");
@@ -309,12 +357,13 @@ TEST_F(Runner, MinimisedDialogShowsItsIconCentred)
     EXPECT_TRUE(headless::IconsDrawn(dlg).empty());
 
     headless::SetIconic(dlg, true);
-    headless::SetClientSize(dlg, 100, 61);
+    // Odd sizes: the centre is rounded up both ways.
+    headless::SetClientSize(dlg, 101, 61);
     EXPECT_TRUE(headless::Paint(dlg));
     EXPECT_EQ(headless::IconBackgroundErases(dlg), 1);
     const auto drawn = headless::IconsDrawn(dlg);
     ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].x, 34);
+    EXPECT_EQ(drawn[0].x, 35);
     EXPECT_EQ(drawn[0].y, 15);
     EXPECT_EQ(drawn[0].hIcon, AfxLoadIcon(IDI_RUNNER));
     EXPECT_EQ(headless::QueryDragIcon(dlg), AfxLoadIcon(IDI_RUNNER));

@@ -132,8 +132,10 @@ TEST_P(WriteAll, WritesCrLfAndNothingElse)
 {
     TempFolder folder;
     folder.Write("f.txt", "old content that is longer than the new one\r\n");
+    const int nSyncsBefore = headless::FileSyncs();
     EXPECT_TRUE(g_writer.WriteAll(folder.Path("f.txt"), CString(GetParam().text)));
     EXPECT_EQ(folder.Read("f.txt"), GetParam().onDisk);
+    EXPECT_EQ(headless::FileSyncs() - nSyncsBefore, 1) << "the new content is on the disk before it replaces the old";
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, WriteAll, testing::Values(
@@ -159,8 +161,10 @@ TEST_P(AppendLine, GivesWhatReadingAddingAndWritingGive)
     TempFolder folder;
     if (GetParam().before)
         folder.Write("f.txt", GetParam().before);
+    const int nSyncsBefore = headless::FileSyncs();
     EXPECT_TRUE(g_writer.AppendLine(folder.Path("f.txt"), CString(GetParam().line)));
     EXPECT_EQ(folder.Read("f.txt"), GetParam().after);
+    EXPECT_EQ(headless::FileSyncs() - nSyncsBefore, 1) << "the new content is on the disk before it replaces the old";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AppendLine, testing::Values(

@@ -166,12 +166,15 @@ HANDLE StartHelper(const CString& strArguments)
     return pi.hProcess;
 }
 
-// A helper's work takes a second at most. Emulated Wine now and then hangs a
-// program at its start or its end; such a helper is ended and started again,
-// twice at most. What a helper that ended says is taken as it is.
+// A helper's work takes a second at most; one that has not ended long after
+// hangs, as emulated Wine now and then leaves a program at its start or its
+// end.
+constexpr DWORD kHungAfterMs = 60000;
+
+// Such a helper is ended and started again, twice at most. What a helper that
+// ended says is taken as it is.
 int RunHelper(const CString& strArguments)
 {
-    constexpr DWORD kHungAfterMs = 60000;
     for (int nTry = 0; nTry < 3; ++nTry) {
         const HANDLE hProcess = StartHelper(strArguments);
         if (!hProcess)
@@ -365,6 +368,55 @@ TEST_F(Win32Folder, FolderLockOfAProgramThatDiedIsFree)
     EXPECT_TRUE(LockedByAnotherProgram(m_strDir));
 }
 
+// Starts a helper that takes the folder's lock and dies with it a moment
+// later, and waits until it has the lock; null if it never had it. One that
+// hangs at its start is ended and started again, twice at most.
+HANDLE StartDyingHolder(const CString& strFolder, const CString& strHolding)
+{
+    for (int nTry = 0; nTry < 3; ++nTry) {
+        const HANDLE hProcess = StartHelper(CString("--hold-lock-and-die ") + Quoted(strFolder) + " " + Quoted(strHolding));
+        if (!hProcess)
+            return nullptr;
+        bool bEnded = false;
+        for (DWORD dwWaited = 0; dwWaited < kHungAfterMs && !bEnded && !platform::PathExists(strHolding);
+             dwWaited += 10)
+            bEnded = WaitForSingleObject(hProcess, 10) == WAIT_OBJECT_0;
+        if (platform::PathExists(strHolding))
+            return hProcess;
+        TerminateProcess(hProcess, 1);
+        CloseHandle(hProcess);
+        if (bEnded)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// Emulated Wine now and then leaves a program hanging after its end with a
+// mutex held: it is ended, which is a death all the same.
+DWORD WINAPI EndIfHung(void* pProcess)
+{
+    if (WaitForSingleObject(pProcess, kHungAfterMs) != WAIT_OBJECT_0)
+        TerminateProcess(pProcess, 1);
+    return 0;
+}
+
+// The holder dies while this program waits for the lock: the system hands it
+// over as abandoned, and it is had all the same, since every write replaces a
+// file whole.
+TEST_F(Win32Folder, FolderLockWhoseHolderDiesWhileWaitedForIsHad)
+{
+    const HANDLE hHolder = StartDyingHolder(m_strDir, Path("holding"));
+    ASSERT_NE(hHolder, nullptr) << "the helper did not take the lock";
+    const HANDLE hWatch = CreateThread(nullptr, 0, EndIfHung, hHolder, 0, nullptr);
+    ASSERT_NE(hWatch, nullptr);
+
+    CFolderLock lock;
+    EXPECT_TRUE(lock.Lock(m_strDir, "list", 2 * kHungAfterMs));
+    WaitForSingleObject(hWatch, INFINITE);
+    CloseHandle(hWatch);
+    CloseHandle(hHolder);
+}
+
 TEST(Win32Paths, PathFitsCountsTheSystemsCharactersNotOurBytes)
 {
     const auto Repeated = [](const char* pszPiece, int nCount) {
@@ -438,6 +490,9 @@ TEST_P(Win32NamedFolder, RunProgramStartsTheProgramWithTheArgumentsAsTyped)
         {"trailing caret", "--exit-with 5^", 5, "--exit-with 5^"},
         {"escaped caret", "--exit-with 4^^", 4, "--exit-with 4^"},
         {"caret in quotes", "--exit-with \"3^\"", 3, "--exit-with \"3^\""},
+        // After a quote that is never closed the caret is quoted too, so
+        // plain already.
+        {"caret after an unclosed quote", "--exit-with \"2^", 2, "--exit-with \"2^"},
         // What the user types keeps its meaning for the interpreter.
         {"and a command", "--exit-with 6 & echo done> " + Quoted(strMarker), 6, "--exit-with 6"},
     };
@@ -637,6 +692,14 @@ int RunAsHelper(const std::vector<CString>& arguments)
     if (strRole == "--lock-and-die") {
         CFolderLock lock;
         lock.Lock(strArgument, "list", 1000);
+        ExitProcess(9);
+    }
+    if (strRole == "--hold-lock-and-die" && arguments.size() > 2) {
+        CFolderLock lock;
+        if (!lock.Lock(strArgument, "list", 1000))
+            return 2;
+        WriteBytesTo(arguments[2], "");
+        Sleep(500);
         ExitProcess(9);
     }
     if (strRole == "--read-briefly" && arguments.size() > 2) {

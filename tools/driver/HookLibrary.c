@@ -90,6 +90,20 @@ static BOOL CALLBACK AddTextSize(HWND hControl, LPARAM lParam)
     return TRUE;
 }
 
+static void AddSystemMenuItems(HWND hDialog, Reply* pReply)
+{
+    const HMENU hMenu = GetSystemMenu(hDialog, FALSE);
+    const int nItems = hMenu ? GetMenuItemCount(hMenu) : 0;
+    int nItem;
+    for (nItem = 0; nItem < nItems; ++nItem) {
+        WCHAR szText[TEXT_CHARS] = L"";
+        GetMenuStringW(hMenu, (UINT)nItem, szText, TEXT_CHARS, MF_BYPOSITION);
+        ReplyAddNumber(pReply, (LONG)GetMenuItemID(hMenu, nItem));
+        ReplyAdd(pReply, szText);
+        ++pReply->nRecords;
+    }
+}
+
 __declspec(dllexport) LRESULT CALLBACK HookProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
     const CWPSTRUCT* pMessage = (const CWPSTRUCT*)lParam;
@@ -107,6 +121,9 @@ __declspec(dllexport) LRESULT CALLBACK HookProc(int nCode, WPARAM wParam, LPARAM
             ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
         } else if (pMessage->message == RegisterWindowMessageW(HOOK_TEXTS_REQUEST)) {
             EnumChildWindows(pMessage->hwnd, AddTextSize, (LPARAM)&reply);
+            ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
+        } else if (pMessage->message == RegisterWindowMessageW(HOOK_MENU_REQUEST)) {
+            AddSystemMenuItems(pMessage->hwnd, &reply);
             ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
         }
     }

@@ -29,3 +29,8 @@
  * area, all in pixels. */
 #define HOOK_TEXTS_REQUEST L"rundriver.measure_texts"
 #define HOOK_TEXT_CELLS 7
+
+/* To a dialog: one record per item of its system menu: the item's command
+ * id (0 for a separator) and its text. */
+#define HOOK_MENU_REQUEST L"rundriver.read_system_menu"
+#define HOOK_MENU_CELLS 2

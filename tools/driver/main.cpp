@@ -20,7 +20,8 @@
  *                 result yet: its tool runs
  *   rows          ["rows", [[run, long, lat, zoom, result], ...]]
  *   times         ["times", [each row's time, ...]]
- *   widths        ["widths", [each column's width in pixels, ...]]
+ *   columns       ["columns", [width, ...]]: the list's columns' widths in
+ *                 pixels
  *   timeleft      wait until the time-left label shows a text:
  *                 ["timeleft", its text]
  *   notimeleft    wait until the time-left label is empty
@@ -36,6 +37,8 @@
  *   ok            press OK in that message box; wait until it has closed
  *   nobox         fail if the runner shows a message box now, printing
  *                 ["box", its message]
+ *   menu          ["menu", [[command id, text], ...]]: the items of the
+ *                 dialog's system menu, a separator with id 0 and no text
  *   queue         click "Queue…" and wait for the Queue dialog, unless it
  *                 is open already (from an earlier driver)
  *   queuerows     ["queue", count label, [[#, scenery, zoom, long, lat,
@@ -337,42 +340,32 @@ std::string WaitBuilding(Session& s, const std::wstring& value)
     return WaitForRows(s, value, false);
 }
 
-std::string ReadRowCells(Session& s, const wchar_t* pszKind, size_t nFirst, size_t nEnd)
+// Asks the hook library inside the runner's process about one of its
+// windows and prints the answer's cells nFirst to nEnd as
+// [kind, [[cell, ...], ...]].
+std::string AskAndPrint(Session& s, HWND hWnd, const wchar_t* pszRequest, size_t nCells, const wchar_t* pszKind,
+                        size_t nFirst = 0, size_t nEnd = SIZE_MAX)
 {
-    const HWND hList = ::GetDlgItem(s.hDialog, IDC_RUN_LIST);
-    CHookChannel channel(hList);
+    CHookChannel channel(hWnd);
     if (!channel.IsOpen())
-        return "the list cannot be read from here";
-    Records rows;
-    if (!WaitFor([&] { return channel.TryAsk(hList, HOOK_ROWS_REQUEST, HOOK_ROW_CELLS, rows); }, s.dwTimeoutMs))
-        return "the list could not be read";
-    json::PrintLine(json::Array({json::String(pszKind), RecordsJson(rows, nFirst, nEnd)}));
+        return "the runner's window cannot be asked from here";
+    Records records;
+    if (!WaitFor([&] { return channel.TryAsk(hWnd, pszRequest, nCells, records); }, s.dwTimeoutMs))
+        return "the runner's window did not answer";
+    json::PrintLine(json::Array({json::String(pszKind), RecordsJson(records, nFirst, nEnd)}));
     return std::string();
 }
 
 std::string ReadRows(Session& s, const std::wstring&)
 {
-    return ReadRowCells(s, L"rows", 0, kTimeColumn);
+    return AskAndPrint(s, ::GetDlgItem(s.hDialog, IDC_RUN_LIST), HOOK_ROWS_REQUEST, HOOK_ROW_CELLS, L"rows", 0,
+                       kTimeColumn);
 }
 
 std::string ReadTimes(Session& s, const std::wstring&)
 {
-    return ReadRowCells(s, L"times", kTimeColumn, kTimeColumn + 1);
-}
-
-// A column's width is a number, which the system carries between processes.
-std::string Widths(Session& s, const std::wstring&)
-{
-    const HWND hList = ::GetDlgItem(s.hDialog, IDC_RUN_LIST);
-    std::vector<std::string> widths;
-    for (int nColumn = 0; nColumn < HOOK_ROW_CELLS; ++nColumn) {
-        DWORD_PTR nWidth = 0;
-        if (!WaitFor([&] { return TrySend(hList, LVM_GETCOLUMNWIDTH, nColumn, 0, nWidth); }, s.dwTimeoutMs))
-            return "the list did not answer";
-        widths.push_back(json::Number(static_cast<long>(nWidth)));
-    }
-    json::PrintLine(json::Array({json::String(L"widths"), json::Array(widths)}));
-    return std::string();
+    return AskAndPrint(s, ::GetDlgItem(s.hDialog, IDC_RUN_LIST), HOOK_ROWS_REQUEST, HOOK_ROW_CELLS, L"times",
+                       kTimeColumn, kTimeColumn + 1);
 }
 
 std::string TimeLeft(Session& s, const std::wstring&)
@@ -394,26 +387,41 @@ std::string NoTimeLeft(Session& s, const std::wstring&)
     return std::string();
 }
 
-std::string PrintTexts(HWND hDialog, DWORD dwTimeoutMs)
+// The widths are no pointers, so the list gives them to another process.
+std::string Columns(Session& s, const std::wstring&)
 {
-    CHookChannel channel(hDialog);
-    if (!channel.IsOpen())
-        return "the dialog cannot be measured from here";
-    Records texts;
-    if (!WaitFor([&] { return channel.TryAsk(hDialog, HOOK_TEXTS_REQUEST, HOOK_TEXT_CELLS, texts); }, dwTimeoutMs))
-        return "the texts could not be measured";
-    json::PrintLine(json::Array({json::String(L"texts"), RecordsJson(texts)}));
+    const HWND hList = ::GetDlgItem(s.hDialog, IDC_RUN_LIST);
+    DWORD_PTR header = 0, nColumns = 0;
+    if (!WaitFor([&] {
+            return TrySend(hList, LVM_GETHEADER, 0, 0, header) &&
+                   TrySend(reinterpret_cast<HWND>(header), HDM_GETITEMCOUNT, 0, 0, nColumns);
+        }, s.dwTimeoutMs))
+        return "the list did not tell its columns";
+    std::vector<std::string> widths;
+    for (WPARAM nColumn = 0; nColumn < nColumns; ++nColumn) {
+        DWORD_PTR width = 0;
+        if (!WaitFor([&] { return TrySend(hList, LVM_GETCOLUMNWIDTH, nColumn, 0, width); }, s.dwTimeoutMs))
+            return "the list did not tell a column's width";
+        widths.push_back(json::Number(static_cast<long>(width)));
+    }
+    json::PrintLine(json::Array({json::String(L"columns"), json::Array(widths)}));
     return std::string();
+}
+
+// A menu is an object of its own process, which Wine shows to no other.
+std::string Menu(Session& s, const std::wstring&)
+{
+    return AskAndPrint(s, s.hDialog, HOOK_MENU_REQUEST, HOOK_MENU_CELLS, L"menu");
 }
 
 std::string Texts(Session& s, const std::wstring&)
 {
-    return PrintTexts(s.hDialog, s.dwTimeoutMs);
+    return AskAndPrint(s, s.hDialog, HOOK_TEXTS_REQUEST, HOOK_TEXT_CELLS, L"texts");
 }
 
 std::string QueueTexts(Session& s, const std::wstring&)
 {
-    return s.hQueue ? PrintTexts(s.hQueue, s.dwTimeoutMs) : "no Queue dialog";
+    return s.hQueue ? AskAndPrint(s, s.hQueue, HOOK_TEXTS_REQUEST, HOOK_TEXT_CELLS, L"texts") : "no Queue dialog";
 }
 
 std::string Labels(Session& s, const std::wstring&)
@@ -576,17 +584,18 @@ struct StepEntry {
 };
 
 const StepEntry kSteps[] = {
-    {L"timeout", Timeout, false}, {L"start", Start, false},       {L"find", Find, false},     {L"type", Type, true},
-    {L"click", Click, true},      {L"waitrows", WaitRows, true}, {L"rows", ReadRows, true},  {L"labels", Labels, true},
-    {L"waitbuilding", WaitBuilding, true}, {L"times", ReadTimes, true},  {L"widths", Widths, true},     {L"timeleft", TimeLeft, true},
-    {L"notimeleft", NoTimeLeft, true},
-    {L"texts", Texts, true},      {L"box", Box, true},           {L"lonebox", LoneBox, false}, {L"ok", Ok, false},
-    {L"nobox", NoBox, true},      {L"info", Info, true},         {L"rect", Rect, true},      {L"pid", Pid, true},
-    {L"close", Close, true},      {L"gone", Gone, false},        {L"sysclose", SysClose, true}, {L"minbox", MinBox, true},
-    {L"queue", Queue, true},      {L"queuerows", QueueRows, true}, {L"select", Select, true},
-    {L"selected", Selected, true}, {L"qclick", QueueClick, true}, {L"qclose", QueueClose, true},
-    {L"yes", Yes, true},          {L"qrect", QueueRect, true},
-    {L"qtexts", QueueTexts, true},
+    {L"timeout", Timeout, false},     {L"start", Start, false},         {L"find", Find, false},
+    {L"type", Type, true},            {L"click", Click, true},          {L"waitrows", WaitRows, true},
+    {L"waitbuilding", WaitBuilding, true}, {L"rows", ReadRows, true},   {L"times", ReadTimes, true},
+    {L"columns", Columns, true},      {L"timeleft", TimeLeft, true},    {L"notimeleft", NoTimeLeft, true},
+    {L"labels", Labels, true},        {L"texts", Texts, true},          {L"menu", Menu, true},
+    {L"box", Box, true},              {L"lonebox", LoneBox, false},     {L"ok", Ok, false},
+    {L"nobox", NoBox, true},          {L"info", Info, true},            {L"rect", Rect, true},
+    {L"pid", Pid, true},              {L"close", Close, true},          {L"gone", Gone, false},
+    {L"sysclose", SysClose, true},    {L"minbox", MinBox, true},        {L"queue", Queue, true},
+    {L"queuerows", QueueRows, true},  {L"select", Select, true},        {L"selected", Selected, true},
+    {L"qclick", QueueClick, true},    {L"qclose", QueueClose, true},    {L"yes", Yes, true},
+    {L"qrect", QueueRect, true},      {L"qtexts", QueueTexts, true},
 };
 
 std::string RunStep(Session& s, const std::wstring& arg)
