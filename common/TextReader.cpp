@@ -67,24 +67,6 @@ void CTextReader::MakeCleanLines(CString& strData) const
     strData.Replace('\b', ' ');
 }
 
-bool CTextReader::ReadFirstLine(const CString& strPath, CString& strLine) const
-{
-    strLine.Empty();
-    CStdioFile file;
-    if (!file.Open(strPath, CStdioFile::kReadShared))
-        return file.WasMissing();
-    for (bool bFirst = true; strLine.IsEmpty() && file.ReadString(strLine); bFirst = false) {
-        if (bFirst)
-            strLine.Delete(0, Utf8MarkLength(strLine));
-        strLine = CleanLine(strLine);
-    }
-    if (file.Failed()) {
-        strLine.Empty();
-        return false;
-    }
-    return true;
-}
-
 CString CTextReader::CleanLine(const CString& strLine) const
 {
     CString strClean = strLine;

@@ -24,10 +24,6 @@ public:
     // The file's bytes, read as they are, made into the text ReadAll gives,
     // in place. Room for one more byte behind them spares a copy.
     void MakeCleanLines(CString& strData) const;
-    // The list's first line as ReadListIfPresent would give it, reading no
-    // further: the empty string when it has none. False when it is there but
-    // cannot be read.
-    bool ReadFirstLine(const CString& strPath, CString& strLine) const;
     // Backspaces become spaces and line feeds vanish; nothing is trimmed.
     CString CleanLine(const CString& strLine) const;
     // True when nobody else has the file open and it can be read.

@@ -68,9 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         std::ofstream(ScratchFile(), std::ios::binary | std::ios::trunc) << bytes;
         const std::string expected = CleanLinesByRule(bytes);
         FUZZ_EXPECT(g_reader.ReadAll(strPath).Str() == expected);
-        CString strFirst;
-        FUZZ_EXPECT(g_reader.ReadFirstLine(strPath, strFirst));
-        FUZZ_EXPECT(strFirst.Str() == expected.substr(0, expected.find('\n')));
     }
     std::remove(ScratchFile().c_str());
     return 0;

@@ -24,13 +24,6 @@ inline std::string CleanLinesByRule(std::string_view bytes)
     return text;
 }
 
-// The first line of that text, without its line feed.
-inline std::string FirstLineByRule(std::string_view bytes)
-{
-    const std::string text = CleanLinesByRule(bytes);
-    return text.substr(0, text.find('\n'));
-}
-
 // A text as the writer puts it on disk: each line feed as CR LF.
 inline std::string OnDiskByRule(std::string_view text)
 {

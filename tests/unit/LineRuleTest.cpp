@@ -46,9 +46,9 @@ TEST(LineRule, CleaningBytesInMemoryFollowsIt)
     }
 }
 
-// The first line is read through a read-ahead of a few kilobytes: a long
+// A file is read through a read-ahead of a few kilobytes: a long
 // line before the bytes puts them across its seam.
-TEST(LineRule, ReadingAFileAndItsFirstLineFollowsIt)
+TEST(LineRule, ReadingAFileFollowsIt)
 {
     TempFolder folder;
     for (const size_t nLead : {size_t{0}, size_t{4095}, size_t{4094}}) {
@@ -57,9 +57,6 @@ TEST(LineRule, ReadingAFileAndItsFirstLineFollowsIt)
             folder.Write("f.txt", bytes);
             EXPECT_EQ(g_reader.ReadAll(folder.Path("f.txt")).Str(), CleanLinesByRule(bytes))
                 << testing::PrintToString(sample) << " after " << nLead;
-            CString strFirst;
-            EXPECT_TRUE(g_reader.ReadFirstLine(folder.Path("f.txt"), strFirst));
-            EXPECT_EQ(strFirst.Str(), FirstLineByRule(bytes)) << testing::PrintToString(sample) << " after " << nLead;
         }
     }
 }

@@ -54,9 +54,6 @@ TEST_P(ReadAll, GivesTheCleanedNonEmptyLines)
     TempFolder folder;
     folder.Write("f.txt", GetParam().onDisk);
     EXPECT_EQ(g_reader.ReadAll(folder.Path("f.txt")).Str(), GetParam().text);
-    CString strFirst = "stale";
-    EXPECT_TRUE(g_reader.ReadFirstLine(folder.Path("f.txt"), strFirst));
-    EXPECT_EQ(strFirst.Str(), GetParam().text.substr(0, GetParam().text.find('\n'))) << "the first of those lines";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadAll, testing::Values(
@@ -72,9 +69,9 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadAll, testing::Values(
     ReadCase{"EightBit", "scenery_name=M\xe4rz\r\n", "scenery_name=M\xe4rz\n"}
 ), CaseName());
 
-// The first line is read piece by piece, in pieces of a power of two: a CR LF
-// straddling two of them must still be one line end, and a CR ending one but
-// followed by no LF stays in its line.
+// A file is read in pieces of a power of two: a CR LF straddling two of them
+// must still be one line end, and a CR ending one but followed by no LF stays
+// in its line.
 TEST(ReadAllLarge, JoinsALineLongerThanAnyBufferAndKeepsCrLfAcrossPieces)
 {
     TempFolder folder;
@@ -82,9 +79,6 @@ TEST(ReadAllLarge, JoinsALineLongerThanAnyBufferAndKeepsCrLfAcrossPieces)
     const string tail(3 * 1024 * 1024, 'y');
     folder.Write("f.txt", longLine + "\r\n" + tail + "\r\nz");
     EXPECT_EQ(g_reader.ReadAll(folder.Path("f.txt")).Str(), longLine + "\n" + tail + "\nz\n");
-    CString strFirst;
-    EXPECT_TRUE(g_reader.ReadFirstLine(folder.Path("f.txt"), strFirst));
-    EXPECT_EQ(strFirst.Str(), longLine);
 }
 
 TEST(ReadAllLarge, KeepsALoneCrThatEndsAPiece)
@@ -94,9 +88,6 @@ TEST(ReadAllLarge, KeepsALoneCrThatEndsAPiece)
     const string second(64 * 1024 - 4, 'z');
     folder.Write("f.txt", first + "\ry\r\n" + second + "\r");
     EXPECT_EQ(g_reader.ReadAll(folder.Path("f.txt")).Str(), first + "\ry\n" + second + "\r\n");
-    CString strFirst;
-    EXPECT_TRUE(g_reader.ReadFirstLine(folder.Path("f.txt"), strFirst));
-    EXPECT_EQ(strFirst.Str(), first + "\ry");
 }
 
 TEST(ReadIfPresent, TellsAMissingFileFromOneThatCannotBeRead)
@@ -105,11 +96,8 @@ TEST(ReadIfPresent, TellsAMissingFileFromOneThatCannotBeRead)
     CString text = "stale";
     EXPECT_TRUE(g_reader.ReadIfPresent(folder.Path("missing.txt"), text));
     EXPECT_TRUE(text.IsEmpty());
-    EXPECT_TRUE(g_reader.ReadFirstLine(folder.Path("missing.txt"), text));
-    EXPECT_TRUE(text.IsEmpty());
     folder.MakeFolder("dir.txt");
     EXPECT_FALSE(g_reader.ReadIfPresent(folder.Path("dir.txt"), text));
-    EXPECT_FALSE(g_reader.ReadFirstLine(folder.Path("dir.txt"), text));
     EXPECT_TRUE(g_reader.ReadAll(folder.Path("dir.txt")).IsEmpty());
 }
 
@@ -289,16 +277,14 @@ TEST(ReadList, ReadsPastAUtf8MarkAtTheStartOnly)
 {
     TempFolder folder;
     const std::string mark = "\xEF\xBB\xBF";
-    for (const auto& [bytes, lines, first] : std::vector<std::tuple<std::string, std::string, std::string>>{
-             {mark + "A;1\r\nB", "A;1\nB\n", "A;1"},
-             {mark + "\r\nB", "B\n", "B"},
-             {mark, "", ""},
-             {"A\r\n" + mark + "B", "A\n" + mark + "B\n", "A"}}) {
+    for (const auto& [bytes, lines] : std::vector<std::pair<std::string, std::string>>{
+             {mark + "A;1\r\nB", "A;1\nB\n"},
+             {mark + "\r\nB", "B\n"},
+             {mark, ""},
+             {"A\r\n" + mark + "B", "A\n" + mark + "B\n"}}) {
         folder.Write("list.txt", bytes);
-        CString text, firstLine;
+        CString text;
         EXPECT_TRUE(g_reader.ReadListIfPresent(folder.Path("list.txt"), text));
         EXPECT_EQ(text.Str(), lines) << bytes;
-        EXPECT_TRUE(g_reader.ReadFirstLine(folder.Path("list.txt"), firstLine));
-        EXPECT_EQ(firstLine.Str(), first) << bytes;
     }
 }
