@@ -10,21 +10,32 @@
 
 namespace {
 
+// The list's lines, read under the lock, which the caller then holds.
+QueueChange ReadLockedList(const CString& strFolder, unsigned nLockTimeoutMs, CFolderLock& lock,
+                           std::vector<CString>& lines)
+{
+    if (!lock.Lock(strFolder, kBatchListLock, nLockTimeoutMs))
+        return QueueChange::locked;
+    CString strList;
+    if (!g_reader.ReadListIfPresent(PathInFolder(strFolder, kBatchListFile), strList))
+        return QueueChange::listUnreadable;
+    lines = SplitLines(strList);
+    return QueueChange::done;
+}
+
 // Reads the list under the lock, lets edit change its lines and writes them
 // back when it says done.
 template <class Edit>
 QueueChangeResult EditList(const CString& strFolder, unsigned nLockTimeoutMs, Edit edit)
 {
     CFolderLock lock;
-    if (!lock.Lock(strFolder, kBatchListLock, nLockTimeoutMs))
-        return {QueueChange::locked};
-    const CString strListPath = PathInFolder(strFolder, kBatchListFile);
-    CString strList;
-    if (!g_reader.ReadListIfPresent(strListPath, strList))
-        return {QueueChange::listUnreadable};
-    std::vector<CString> lines = SplitLines(strList);
+    std::vector<CString> lines;
+    const QueueChange read = ReadLockedList(strFolder, nLockTimeoutMs, lock, lines);
+    if (read != QueueChange::done)
+        return {read};
     QueueChangeResult result = edit(lines);
-    if (result.change == QueueChange::done && !g_writer.WriteAll(strListPath, JoinLines(lines)))
+    if (result.change == QueueChange::done &&
+        !g_writer.WriteAll(PathInFolder(strFolder, kBatchListFile), JoinLines(lines)))
         result = {QueueChange::listNotWritten};
     return result;
 }
@@ -35,13 +46,7 @@ QueueChange ReadQueue(const CString& strFolder, unsigned nLockTimeoutMs, std::ve
 {
     lines.clear();
     CFolderLock lock;
-    if (!lock.Lock(strFolder, kBatchListLock, nLockTimeoutMs))
-        return QueueChange::locked;
-    CString strList;
-    if (!g_reader.ReadListIfPresent(PathInFolder(strFolder, kBatchListFile), strList))
-        return QueueChange::listUnreadable;
-    lines = SplitLines(strList);
-    return QueueChange::done;
+    return ReadLockedList(strFolder, nLockTimeoutMs, lock, lines);
 }
 
 QueueChangeResult RemoveRequests(const CString& strFolder, const std::vector<QueueItem>& items,
