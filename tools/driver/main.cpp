@@ -64,7 +64,8 @@
  *   close         click Exit once it is enabled (again, if the click came as
  *                 a run began); wait until the dialog has gone
  *   sysclose      send the system's close command, as the close box, Alt+F4
- *                 and the taskbar's "Close window" do; does not wait
+ *                 and the taskbar's "Close window" do; wait until the dialog
+ *                 has gone or its Exit button's text has changed
  *   gone          wait until the dialog has gone
  */
 #include "Json.h"
@@ -571,9 +572,23 @@ std::string Close(Session& s, const std::wstring&)
     return bGone ? std::string() : "the dialog is still there";
 }
 
+// Posted as the system posts it. The reads of later steps are sent, and a
+// window answers sent messages before it takes posted ones, so the step waits
+// until the runner has taken the command: it has closed, or its Exit button
+// says that it will.
 std::string SysClose(Session& s, const std::wstring&)
 {
-    return ::PostMessageW(s.hDialog, WM_SYSCOMMAND, SC_CLOSE, 0) ? std::string() : "the close command was not sent";
+    const HWND hExit = ::GetDlgItem(s.hDialog, IDCANCEL);
+    std::wstring exitBefore;
+    if (!WaitFor([&] { return TryTextOf(hExit, exitBefore); }, s.dwTimeoutMs))
+        return "the Exit button could not be read";
+    if (!::PostMessageW(s.hDialog, WM_SYSCOMMAND, SC_CLOSE, 0))
+        return "the close command was not sent";
+    const bool bTaken = WaitFor([&] {
+        std::wstring exitNow;
+        return !::IsWindow(s.hDialog) || (TryTextOf(hExit, exitNow) && exitNow != exitBefore);
+    }, s.dwTimeoutMs);
+    return bTaken ? std::string() : "the close command was not taken";
 }
 
 struct StepEntry {
