@@ -2,6 +2,7 @@
 
 #include "common/BatchLine.h"
 
+#include <cstdio>
 #include <cstring>
 
 int CountRequests(const CString& strBatch)
@@ -12,6 +13,15 @@ int CountRequests(const CString& strBatch)
          (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(pEnd - p)))); ++p)
         ++nCount;
     return nCount;
+}
+
+CString WaitingText(int nRequests)
+{
+    if (nRequests < 0)
+        return "Waiting: ?";
+    char szText[32];
+    std::snprintf(szText, sizeof szText, "Waiting: %d", nRequests);
+    return szText;
 }
 
 CString ListAfterRun(CString strList, const CString& strRequest)

@@ -1,5 +1,6 @@
 #include "QueueDlg.h"
 
+#include "BatchList.h"
 #include "QueueColumns.h"
 #include "common/FileNames.h"
 #include "common/ProgramFolder.h"
@@ -136,7 +137,6 @@ void CQueueDlg::OnRequeue()
 
 void CQueueDlg::Reload(int nSelect)
 {
-    m_lines.clear();
     const QueueChange read = ReadQueue(m_strFolder, m_nLockTimeoutMs, m_lines);
     m_rows = QueueRows(m_lines, m_strBuilding);
     m_listQueue.DeleteAllItems();
@@ -153,14 +153,9 @@ void CQueueDlg::Reload(int nSelect)
     }
     if (nSelect >= 0)
         m_listQueue.SetItemSelected(nSelect, true);
-    if (read != QueueChange::done) {
-        SetDlgItemText(IDC_QUEUE_COUNT, "Waiting: ?");
+    SetDlgItemText(IDC_QUEUE_COUNT, WaitingText(read == QueueChange::done ? WaitingCount(m_rows) : -1));
+    if (read != QueueChange::done)
         ShowOutcome({read});
-        return;
-    }
-    char szCount[32];
-    std::snprintf(szCount, sizeof szCount, "Waiting: %d", WaitingCount(m_rows));
-    SetDlgItemText(IDC_QUEUE_COUNT, szCount);
 }
 
 bool CQueueDlg::AnyBuilding(const std::vector<int>& selected) const

@@ -1,5 +1,7 @@
 #include "QueueEdit.h"
 
+#include "BatchList.h"
+
 #include "common/FileNames.h"
 #include "common/Globals.h"
 #include "common/ProgramFolder.h"
@@ -102,7 +104,7 @@ QueueChangeResult RequeueFailed(const CString& strFolder, unsigned nLockTimeoutM
     if (!g_reader.ReadFinishedLines(strFailedPath, strFailed, strUnfinished))
         return {QueueChange::failedUnreadable};
     QueueChangeResult result{QueueChange::done};
-    result.nRequeued = static_cast<int>(SplitLines(strFailed).size());
+    result.nRequeued = CountRequests(strFailed);
     result.bUnfinishedKept = !strUnfinished.IsEmpty();
     if (result.nRequeued == 0) {
         result.change = QueueChange::nothingFailed;

@@ -286,18 +286,13 @@ void CRunnerDlg::Guarded(const std::function<void()>& work)
 
 void CRunnerDlg::ShowWaiting(int nRequests)
 {
-    char szText[32];
-    std::snprintf(szText, sizeof szText, "Waiting: %d", nRequests);
-    SetDlgItemText(IDC_WAITING, szText);
+    SetDlgItemText(IDC_WAITING, WaitingText(nRequests));
 }
 
 void CRunnerDlg::ShowWaitingInList()
 {
     CString strBatch;
-    if (g_reader.ReadListIfPresent(g_strBatchFile, strBatch))
-        ShowWaiting(CountRequests(strBatch));
-    else
-        SetDlgItemText(IDC_WAITING, "Waiting: ?");
+    ShowWaiting(g_reader.ReadListIfPresent(g_strBatchFile, strBatch) ? CountRequests(strBatch) : -1);
 }
 
 // The time left and the taskbar's progress, once a run has finished.
