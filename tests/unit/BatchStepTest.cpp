@@ -454,7 +454,7 @@ TEST_P(RunnerToolGone, StopsTheBatchAndKeepsTheRequestFirst)
     EXPECT_EQ(MessageTexts().size(), 1u) << "the batch has stopped";
 
     // With the tool back, the next batch builds the request after all.
-    std::filesystem::remove_all(folder.Path("vando_original.exe").Str());
+    folder.Remove("vando_original.exe");
     folder.Write("vando_original.exe", "the tool");
     headless::Click(dlg, IDC_RUN_BATCH);
     Tick();
@@ -463,7 +463,7 @@ TEST_P(RunnerToolGone, StopsTheBatchAndKeepsTheRequestFirst)
 }
 
 const auto kRemoveTool = [](const TempFolder& folder, CFolderLock&) {
-    std::filesystem::remove(folder.Path("vando_original.exe").Str());
+    folder.Remove("vando_original.exe");
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, RunnerToolGone, testing::Values(

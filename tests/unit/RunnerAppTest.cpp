@@ -3,7 +3,6 @@
 #include "RunnerFixture.h"
 #include "runner/RunnerApp.h"
 
-#include <filesystem>
 #include <functional>
 #include <new>
 #include <vector>
@@ -178,7 +177,7 @@ const string kTwoRequests = kRequestA + "\r\n" + kRequestB;
 
 void RemoveTool(const TempFolder& folder)
 {
-    std::filesystem::remove(folder.Path("vando_original.exe").Str());
+    folder.Remove("vando_original.exe");
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, RunnerUnattended, testing::Values(

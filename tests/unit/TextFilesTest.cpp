@@ -213,8 +213,7 @@ TEST(AppendLineInPlaceFailure, ChangesNothingWhereTheFileCannotBeWritten)
     TempFolder folder;
     folder.MakeUnreadable("link.txt");
     folder.Write("readonly.txt", "a\r\n");
-    std::filesystem::permissions(folder.Path("readonly.txt").Str(), std::filesystem::perms::owner_read |
-                                 std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    folder.MakeReadOnly("readonly.txt");
     folder.MakeFolder("folder.txt");
     for (const char* pszName : {"link.txt", "readonly.txt", "folder.txt"})
         EXPECT_FALSE(g_writer.AppendLineInPlace(folder.Path(pszName), "n")) << pszName;
