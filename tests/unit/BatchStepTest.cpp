@@ -57,8 +57,6 @@ string Shown(string text)
     return text;
 }
 
-const string kTwoRequests = kRequestA + "\r\n" + kRequestB;
-
 struct StepCase {
     Spoil spoil;
     string list;
@@ -165,10 +163,6 @@ TEST_P(Step, TellsWhatHappenedAndWhatToShow)
     }
 }
 
-// What is meant for a vando.ini that cannot be read: the request alone.
-const string kOnlyTheRequestsSettings =
-    "scenery_name=A\nzoom_level=1\nplane_long=2\nplane_lat=3\nhi_res_textures_threshold_radius_m=4\n"
-    "low_res_textures_threshold_radius_m=5\n";
 const string kSettingsPath = "<dir>" + string(1, platform::kPathSeparator) + "vando.ini";
 
 INSTANTIATE_TEST_SUITE_P(Cases, Step, testing::Values(
@@ -309,13 +303,13 @@ TEST_F(Runner, FailedRequestThatCannotBeRecordedStaysFirst)
 {
     folder.Write("vando.ini", kIni);
     folder.MakeUnreadable("vandobatch_failed.txt");
-    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    folder.Write("vandobatch.txt", kTwoRequests);
     exitStatus = 4;
     StartBatch(dlg, "-ft");
     Tick();
     EXPECT_EQ(MessageTexts(), std::vector<string>{"The failed request could not be added to " +
                                               folder.Path("vandobatch_failed.txt").Str() + "! Batch stopped"});
-    EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestA + "\r\n" + kRequestB);
+    EXPECT_EQ(folder.Read("vandobatch.txt"), kTwoRequests);
     EXPECT_TRUE(folder.IsUnreadable("vandobatch_failed.txt"));
     EXPECT_FALSE(g_bRunning);
     EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "4", "0:00"}}));
@@ -324,7 +318,7 @@ TEST_F(Runner, FailedRequestThatCannotBeRecordedStaysFirst)
 TEST_F(Runner, RowsAreNumberedAcrossBatches)
 {
     folder.Write("vando.ini", kIni);
-    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    folder.Write("vandobatch.txt", kTwoRequests);
     StartBatch(dlg, "-ft");
     Tick();
     EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestB + "\r\n");
@@ -392,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, RunnerStatus, testing::Values(
 TEST_F(Runner, RequestRecordedDuringTheRunIsKept)
 {
     folder.Write("vando.ini", kIni);
-    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    folder.Write("vandobatch.txt", kTwoRequests);
     CString strRecorderError = "not run";
     duringRun = [&] { strRecorderError = RecordRequest(folder.Dir(), "-new"); };
     StartBatch(dlg, "-ft");
@@ -404,7 +398,7 @@ TEST_F(Runner, RequestRecordedDuringTheRunIsKept)
 TEST_F(Runner, RequestTakenOffByOthersMeanwhileLeavesTheirListAlone)
 {
     folder.Write("vando.ini", kIni);
-    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    folder.Write("vandobatch.txt", kTwoRequests);
     duringRun = [&] { folder.Write("vandobatch.txt", kRequestB + "\r\n"); };
     StartBatch(dlg, "-ft");
     Tick();
@@ -436,8 +430,7 @@ class RunnerToolGone : public Runner, public testing::WithParamInterface<Spoil> 
 TEST_P(RunnerToolGone, StopsTheBatchAndKeepsTheRequestFirst)
 {
     folder.Write("vando.ini", kIni);
-    const string list = kRequestA + "\r\n" + kRequestB;
-    folder.Write("vandobatch.txt", list);
+    folder.Write("vandobatch.txt", kTwoRequests);
     CFolderLock unused;
     GetParam().before(folder, unused);
     StartBatch(dlg, "-ft");
@@ -447,7 +440,7 @@ TEST_P(RunnerToolGone, StopsTheBatchAndKeepsTheRequestFirst)
                                               " could not be started! Batch stopped"});
     EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "not started", ""}}));
     EXPECT_TRUE(RowsOnScreen());
-    EXPECT_EQ(folder.Read("vandobatch.txt"), list);
+    EXPECT_EQ(folder.Read("vandobatch.txt"), kTwoRequests);
     EXPECT_FALSE(g_bRunning);
     EXPECT_FALSE(headless::IsEnded(dlg));
     Tick();
@@ -512,8 +505,7 @@ TEST_P(RunnerSettingsFailure, TellsThreeTimesAndEndsWithTheRequestStillFirst)
     CFolderLock unused;
     GetParam().before(folder, unused);
     const string settings = folder.Read("vando.ini");
-    const string list = kRequestA + "\r\n" + kRequestB;
-    folder.Write("vandobatch.txt", list);
+    folder.Write("vandobatch.txt", kTwoRequests);
     StartBatch(dlg, "-ft");
     Tick();
 
@@ -524,7 +516,7 @@ TEST_P(RunnerSettingsFailure, TellsThreeTimesAndEndsWithTheRequestStillFirst)
     for (const auto& shown : headless::MessageBoxes())
         EXPECT_EQ(shown.strCaption, AfxGetAppTitle());
     EXPECT_TRUE(headless::ProgramRuns().empty());
-    EXPECT_EQ(folder.Read("vandobatch.txt"), list);
+    EXPECT_EQ(folder.Read("vandobatch.txt"), kTwoRequests);
     EXPECT_EQ(folder.Read("vando.ini"), settings) << "left as it was";
     EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "", ""}}));
     EXPECT_TRUE(headless::IsEnded(dlg));
@@ -566,8 +558,7 @@ class RunnerListFailure : public Runner, public testing::WithParamInterface<Spoi
 TEST_P(RunnerListFailure, TellsAndEndsAfterTheRun)
 {
     folder.Write("vando.ini", kIni);
-    const string list = kRequestA + "\r\n" + kRequestB;
-    folder.Write("vandobatch.txt", list);
+    folder.Write("vandobatch.txt", kTwoRequests);
     CFolderLock otherProgramsLock;
     duringRun = [&] { GetParam().duringRun(folder, otherProgramsLock); };
     exitStatus = 3;

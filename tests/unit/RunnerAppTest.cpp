@@ -30,7 +30,7 @@ TEST_F(Runner, ApplicationRunsTheDialogAsItsMainWindowAndEnds)
 // it works the list off.
 TEST_F(Runner, IdleRunnerLeavesTheFolderToAnotherRunnersBatch)
 {
-    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    folder.Write("vandobatch.txt", kTwoRequests);
     headless::SetProgramHandler([](const headless::ProgramRun&) { return 0; });
     int nOpen = 0;
     int nSecondsStatus = -1;
@@ -59,7 +59,7 @@ TEST_F(Runner, BatchRunningInTheFolderKeepsOtherRunnersOut)
 {
     folder.Write("vando.ini", kIni);
     folder.Write("vando.exe", "recorder");
-    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    folder.Write("vandobatch.txt", kTwoRequests);
     const string running = "A batch is already running in " + folder.Dir().Str() + "! ";
     int nUnattendedStatus = -1;
     std::vector<string> shownByOthers;
@@ -172,8 +172,6 @@ TEST_P(RunnerUnattended, RunsTheBatchClosesAndTellsHowItWent)
     EXPECT_EQ(folder.Read("vandobatch.txt"), c.listAfter);
     EXPECT_EQ(folder.Read("vandobatch_failed.txt"), c.failedAfter);
 }
-
-const string kTwoRequests = kRequestA + "\r\n" + kRequestB;
 
 void RemoveTool(const TempFolder& folder)
 {
