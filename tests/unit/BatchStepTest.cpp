@@ -57,8 +57,8 @@ string Shown(string text)
     return text;
 }
 
-struct StepCase {
-    Spoil spoil;
+// A row is named after what is done to the folder.
+struct StepCase : Spoil {
     string list;
     // What the tool does: whether it starts, and its status.
     bool bStarts;
@@ -77,11 +77,6 @@ struct StepCase {
     string iniAfter;
     string failedAfter;
 };
-
-void PrintTo(const StepCase& c, std::ostream* os)
-{
-    *os << c.spoil.name;
-}
 
 class Step : public testing::TestWithParam<StepCase> {
 protected:
@@ -111,7 +106,7 @@ TEST_P(Step, TellsWhatHappenedAndWhatToShow)
     if (!c.list.empty())
         folder.Write("vandobatch.txt", c.list);
     CFolderLock otherProgramsLock;
-    c.spoil.before(folder, otherProgramsLock);
+    c.before(folder, otherProgramsLock);
 
     int nStarts = 0;
     BatchStepInput input;
@@ -123,7 +118,7 @@ TEST_P(Step, TellsWhatHappenedAndWhatToShow)
     input.startTool = [&](const ToolStart&, int& nStatus) {
         ++nStarts;
         headless::AdvanceClock(kRunMs);
-        c.spoil.duringRun(folder, otherProgramsLock);
+        c.duringRun(folder, otherProgramsLock);
         nStatus = c.nStatus;
         return c.bStarts;
     };
@@ -203,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Step, testing::Values(
     StepCase{{"ListUnreadableAfterTheRun", kNothing, kUnreadable("vandobatch.txt")}, kTwoRequests, true, 0,
              StepOutcome::listNotUpdated, AfterStep::closeRunner, true, "0", 2, {kListFailed}, 1,
              std::nullopt, kIniWithA, ""}
-), [](const testing::TestParamInfo<StepCase>& info) { return string(info.param.spoil.name); });
+), CaseName());
 
 // The tool gets the real tool's path, the option and the request it builds;
 // the row and the call are shown before it starts, its status once it ends.
