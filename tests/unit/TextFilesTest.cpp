@@ -268,8 +268,6 @@ TEST(WriteAllSafety, AReaderKeepingTheOldFileOpenSeesTheOldContentWhole)
     EXPECT_EQ(folder.Read("f.txt"), "new\r\n");
 }
 
-} // namespace
-
 // Notepad's "UTF-8 with BOM": the mark before a list's first line is no part
 // of it, even when that line is empty.
 TEST(ReadList, ReadsPastAUtf8MarkAtTheStartOnly)
@@ -287,3 +285,5 @@ TEST(ReadList, ReadsPastAUtf8MarkAtTheStartOnly)
         EXPECT_EQ(text.Str(), lines) << bytes;
     }
 }
+
+} // namespace

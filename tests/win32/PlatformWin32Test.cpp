@@ -640,6 +640,33 @@ TEST_F(Win32Folder, RunProgramHandlesTheThreadsMessagesWhileItWaits)
     UnregisterClassW(kHandledClass, GetModuleHandleW(nullptr));
 }
 
+// The list control on a real list view: the Queue dialog's list allows
+// several rows selected at once.
+TEST(Win32ListCtrl, SelectsSeveralRowsAndEmptiesTheList)
+{
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
+    ASSERT_TRUE(InitCommonControlsEx(&controls));
+    // A child of a message-only window: no display is needed.
+    const HWND hList = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | LVS_REPORT, 0, 0, 200, 100, HWND_MESSAGE,
+                                       nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(hList, nullptr) << "error " << GetLastError();
+    CListCtrl list;
+    list.Attach(hList);
+    list.InsertColumn(0, "Scenery", 80);
+    for (const char* pszRow : {"A", "B", "C"})
+        list.InsertItem(list.GetItemCount(), pszRow);
+    EXPECT_TRUE(list.GetSelectedItems().empty());
+    EXPECT_TRUE(list.SetItemSelected(0, true));
+    EXPECT_TRUE(list.SetItemSelected(2, true));
+    EXPECT_EQ(list.GetSelectedItems(), (std::vector<int>{0, 2}));
+    EXPECT_TRUE(list.SetItemSelected(0, false));
+    EXPECT_EQ(list.GetSelectedItems(), std::vector<int>{2});
+    EXPECT_TRUE(list.DeleteAllItems());
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_TRUE(list.GetSelectedItems().empty());
+    DestroyWindow(hList);
+}
+
 DWORD WINAPI EndOnceThere(void* pPath)
 {
     const CString* pstrPath = static_cast<const CString*>(pPath);
@@ -734,34 +761,3 @@ int main(int argc, char** argv)
     }
     return RUN_ALL_TESTS();
 }
-
-namespace {
-
-// The list control on a real list view: the Queue dialog's list allows
-// several rows selected at once.
-TEST(Win32ListCtrl, SelectsSeveralRowsAndEmptiesTheList)
-{
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
-    ASSERT_TRUE(InitCommonControlsEx(&controls));
-    // A child of a message-only window: no display is needed.
-    const HWND hList = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | LVS_REPORT, 0, 0, 200, 100, HWND_MESSAGE,
-                                       nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(hList, nullptr) << "error " << GetLastError();
-    CListCtrl list;
-    list.Attach(hList);
-    list.InsertColumn(0, "Scenery", 80);
-    for (const char* pszRow : {"A", "B", "C"})
-        list.InsertItem(list.GetItemCount(), pszRow);
-    EXPECT_TRUE(list.GetSelectedItems().empty());
-    EXPECT_TRUE(list.SetItemSelected(0, true));
-    EXPECT_TRUE(list.SetItemSelected(2, true));
-    EXPECT_EQ(list.GetSelectedItems(), (std::vector<int>{0, 2}));
-    EXPECT_TRUE(list.SetItemSelected(0, false));
-    EXPECT_EQ(list.GetSelectedItems(), std::vector<int>{2});
-    EXPECT_TRUE(list.DeleteAllItems());
-    EXPECT_EQ(list.GetItemCount(), 0);
-    EXPECT_TRUE(list.GetSelectedItems().empty());
-    DestroyWindow(hList);
-}
-
-} // namespace
