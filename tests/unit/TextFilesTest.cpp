@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
