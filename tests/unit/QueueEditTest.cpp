@@ -189,15 +189,17 @@ TEST_P(QueueBadInput, ChangesNothing)
     folder.Write(kBatchListFile, A + "\r\n" + B);
     folder.Write(kFailedListFile, C + "\r\n");
     CFolderLock lock;
-    if (GetParam().change == QueueChange::locked)
+    if (GetParam().change == QueueChange::locked) {
         ASSERT_TRUE(lock.Lock(folder.Dir(), kBatchListLock, kTestLockTimeoutMs));
+    }
     GetParam().spoil(folder);
 
     EXPECT_EQ(RemoveRequests(folder.Dir(), {Item(A)}, "", kTestLockTimeoutMs).change, GetParam().change);
     EXPECT_EQ(MoveRequest(folder.Dir(), Item(B), QueueMove::top, "", kTestLockTimeoutMs).change, GetParam().change);
     EXPECT_EQ(RequeueFailed(folder.Dir(), kTestLockTimeoutMs).change, GetParam().change);
-    if (!folder.IsUnreadable(kBatchListFile))
+    if (!folder.IsUnreadable(kBatchListFile)) {
         EXPECT_EQ(folder.Read(kBatchListFile), A + "\r\n" + B);
+    }
     EXPECT_EQ(folder.Read(kFailedListFile), C + "\r\n");
 }
 
