@@ -307,19 +307,6 @@ std::string QueueClose(Session& s, const std::wstring&)
     return WaitFor([&] { return !::IsWindow(hQueue); }, s.dwTimeoutMs) ? std::string() : "the Queue dialog stayed";
 }
 
-std::string Yes(Session& s, const std::wstring&)
-{
-    HWND hBox = nullptr;
-    if (!WaitFor([&] { return (hBox = FindYesNoBox(s.hDialog)) != nullptr; }, s.dwTimeoutMs))
-        return "no Yes/No message box appeared";
-    std::wstring text;
-    if (!WaitFor([&] { return TryTextOf(::GetDlgItem(hBox, kMessageTextId), text); }, s.dwTimeoutMs))
-        return "the message box could not be read";
-    json::PrintLine(json::Array({json::String(L"box"), json::String(text)}));
-    ::PostMessageW(hBox, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hBox, IDYES)));
-    return WaitFor([&] { return !::IsWindow(hBox); }, s.dwTimeoutMs) ? std::string() : "it did not close on Yes";
-}
-
 // Waits until the list has nWanted rows, the last one with a result or
 // without.
 std::string WaitForRows(Session& s, const std::wstring& value, bool bWithResult)
@@ -437,10 +424,10 @@ std::string Labels(Session& s, const std::wstring&)
     return std::string();
 }
 
-std::string PrintBox(Session& s)
+std::string PrintBox(HWND hBox, DWORD dwTimeoutMs)
 {
     std::wstring text;
-    if (!WaitFor([&] { return TryTextOf(::GetDlgItem(s.hBox, kMessageTextId), text); }, s.dwTimeoutMs))
+    if (!WaitFor([&] { return TryTextOf(::GetDlgItem(hBox, kMessageTextId), text); }, dwTimeoutMs))
         return "the message box could not be read";
     json::PrintLine(json::Array({json::String(L"box"), json::String(text)}));
     return std::string();
@@ -450,14 +437,14 @@ std::string Box(Session& s, const std::wstring&)
 {
     if (!WaitFor([&] { return (s.hBox = FindSecondDialog(s.hDialog, true)) != nullptr; }, s.dwTimeoutMs))
         return "no message box appeared";
-    return PrintBox(s);
+    return PrintBox(s.hBox, s.dwTimeoutMs);
 }
 
 std::string LoneBox(Session& s, const std::wstring&)
 {
     if (!WaitFor([&] { return (s.hBox = FindLoneMessageBox()) != nullptr; }, s.dwTimeoutMs))
         return "no message box of a runner without a dialog appeared";
-    return PrintBox(s);
+    return PrintBox(s.hBox, s.dwTimeoutMs);
 }
 
 std::string NoBox(Session& s, const std::wstring&)
@@ -471,10 +458,14 @@ std::string NoBox(Session& s, const std::wstring&)
     return "a message box is open";
 }
 
-std::string PressOk(HWND hWnd, DWORD dwTimeoutMs)
+// Presses the button, named pszButton in the reason, and waits until the
+// window has closed.
+std::string PressButton(HWND hWnd, int nId, const char* pszButton, DWORD dwTimeoutMs)
 {
-    ::PostMessageW(hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hWnd, IDOK)));
-    return WaitFor([&] { return !::IsWindow(hWnd); }, dwTimeoutMs) ? std::string() : "it did not close on OK";
+    PostClick(hWnd, nId);
+    if (!WaitFor([&] { return !::IsWindow(hWnd); }, dwTimeoutMs))
+        return std::string("it did not close on ") + pszButton;
+    return std::string();
 }
 
 std::string Ok(Session& s, const std::wstring&)
@@ -483,7 +474,16 @@ std::string Ok(Session& s, const std::wstring&)
         return "no message box to answer";
     const HWND hBox = s.hBox;
     s.hBox = nullptr;
-    return PressOk(hBox, s.dwTimeoutMs);
+    return PressButton(hBox, IDOK, "OK", s.dwTimeoutMs);
+}
+
+std::string Yes(Session& s, const std::wstring&)
+{
+    HWND hBox = nullptr;
+    if (!WaitFor([&] { return (hBox = FindYesNoBox(s.hDialog)) != nullptr; }, s.dwTimeoutMs))
+        return "no Yes/No message box appeared";
+    const std::string error = PrintBox(hBox, s.dwTimeoutMs);
+    return error.empty() ? PressButton(hBox, IDYES, "Yes", s.dwTimeoutMs) : error;
 }
 
 std::string Info(Session& s, const std::wstring&)
@@ -511,7 +511,7 @@ std::string Info(Session& s, const std::wstring&)
     if (!bRead)
         return "the info box could not be read";
     json::PrintLine(json::Array({json::String(L"info"), json::String(strCaption), json::Array(controls)}));
-    return PressOk(hInfo, s.dwTimeoutMs);
+    return PressButton(hInfo, IDOK, "OK", s.dwTimeoutMs);
 }
 
 void PrintRect(const wchar_t* pszKind, HWND hWnd)
