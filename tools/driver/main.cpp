@@ -81,6 +81,7 @@
 #include <cstdint>
 #include <cwchar>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -162,21 +163,20 @@ std::string Type(Session& s, const std::wstring& value)
     return std::string();
 }
 
-// The buttons a step may click, by their names in the runner's resources.
-const struct {
+// A button a step may click, by its name in the runner's resources.
+struct NamedButton {
     const wchar_t* pszName;
     int nId;
-} kButtons[] = {
+};
+
+const NamedButton kButtons[] = {
     {L"IDCANCEL", IDCANCEL},
     {L"IDC_RUN_BATCH", IDC_RUN_BATCH},
     {L"IDC_REMOVE_TOOL", IDC_REMOVE_TOOL},
     {L"IDC_QUEUE", IDC_QUEUE},
 };
 
-const struct {
-    const wchar_t* pszName;
-    int nId;
-} kQueueButtons[] = {
+const NamedButton kQueueButtons[] = {
     {L"IDCANCEL", IDCANCEL},
     {L"IDC_QUEUE_REMOVE", IDC_QUEUE_REMOVE},
     {L"IDC_QUEUE_TOP", IDC_QUEUE_TOP},
@@ -184,6 +184,16 @@ const struct {
     {L"IDC_QUEUE_DOWN", IDC_QUEUE_DOWN},
     {L"IDC_QUEUE_REQUEUE", IDC_QUEUE_REQUEUE},
 };
+
+// The id of the button of that name, or 0.
+int ButtonId(std::span<const NamedButton> buttons, const std::wstring& name)
+{
+    for (const NamedButton& button : buttons) {
+        if (name == button.pszName)
+            return button.nId;
+    }
+    return 0;
+}
 
 // Posted, not sent: the click may open a message box, which the next steps
 // answer.
@@ -229,11 +239,7 @@ bool AnyAnswer(const Records&)
 
 std::string Click(Session& s, const std::wstring& value)
 {
-    int nId = 0;
-    for (const auto& button : kButtons) {
-        if (value == button.pszName)
-            nId = button.nId;
-    }
+    const int nId = ButtonId(kButtons, value);
     if (!nId || !::GetDlgItem(s.hDialog, nId))
         return "the dialog has no such button";
     PostClick(s.hDialog, nId);
@@ -288,13 +294,11 @@ std::string Selected(Session& s, const std::wstring& value)
 
 std::string QueueClick(Session& s, const std::wstring& value)
 {
-    for (const auto& button : kQueueButtons) {
-        if (value == button.pszName) {
-            PostClick(s.hQueue, button.nId);
-            return std::string();
-        }
-    }
-    return "the Queue dialog has no such button";
+    const int nId = ButtonId(kQueueButtons, value);
+    if (!nId)
+        return "the Queue dialog has no such button";
+    PostClick(s.hQueue, nId);
+    return std::string();
 }
 
 std::string QueueClose(Session& s, const std::wstring&)
