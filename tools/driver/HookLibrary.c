@@ -109,23 +109,22 @@ __declspec(dllexport) LRESULT CALLBACK HookProc(int nCode, WPARAM wParam, LPARAM
     const CWPSTRUCT* pMessage = (const CWPSTRUCT*)lParam;
     if (nCode == HC_ACTION) {
         Reply reply;
+        BOOL bAsked = TRUE;
         ZeroMemory(&reply, sizeof reply);
-        if (pMessage->message == RegisterWindowMessageW(HOOK_ROWS_REQUEST)) {
+        if (pMessage->message == RegisterWindowMessageW(HOOK_ROWS_REQUEST))
             AddRows(pMessage->hwnd, HOOK_ROW_CELLS, FALSE, &reply);
-            ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
-        } else if (pMessage->message == RegisterWindowMessageW(HOOK_QUEUE_ROWS_REQUEST)) {
+        else if (pMessage->message == RegisterWindowMessageW(HOOK_QUEUE_ROWS_REQUEST))
             AddRows(pMessage->hwnd, HOOK_QUEUE_COLUMNS, TRUE, &reply);
-            ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
-        } else if (pMessage->message == RegisterWindowMessageW(HOOK_SELECT_REQUEST)) {
+        else if (pMessage->message == RegisterWindowMessageW(HOOK_SELECT_REQUEST))
             SelectRows(pMessage->hwnd, pMessage->lParam);
-            ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
-        } else if (pMessage->message == RegisterWindowMessageW(HOOK_TEXTS_REQUEST)) {
+        else if (pMessage->message == RegisterWindowMessageW(HOOK_TEXTS_REQUEST))
             EnumChildWindows(pMessage->hwnd, AddTextSize, (LPARAM)&reply);
-            ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
-        } else if (pMessage->message == RegisterWindowMessageW(HOOK_MENU_REQUEST)) {
+        else if (pMessage->message == RegisterWindowMessageW(HOOK_MENU_REQUEST))
             AddSystemMenuItems(pMessage->hwnd, &reply);
+        else
+            bAsked = FALSE;
+        if (bAsked)
             ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
-        }
     }
     return CallNextHookEx(NULL, nCode, wParam, lParam);
 }
