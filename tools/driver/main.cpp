@@ -72,6 +72,8 @@
 #include "HookChannel.h"
 #include "HookProtocol.h"
 #include "RunnerWindows.h"
+#include "runner/QueueColumns.h"
+#include "runner/RunColumns.h"
 
 #include <windows.h>
 
@@ -81,6 +83,7 @@
 #include <cstdint>
 #include <cwchar>
 #include <functional>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -89,8 +92,11 @@ using namespace runner_windows;
 
 namespace {
 
-constexpr int kResultColumn = 4;
-constexpr int kTimeColumn = 5;
+constexpr size_t kRunRowCells = std::size(kRunColumns);
+constexpr size_t kResultColumn = RunColumnShowing(RunColumnShows::result);
+constexpr size_t kTimeColumn = RunColumnShowing(RunColumnShows::duration);
+// The Queue list's cells, then whether the row is selected.
+constexpr size_t kQueueRowCells = std::size(kQueueColumns) + 1;
 
 struct Session {
     DWORD dwTimeoutMs = 120 * 1000;
@@ -262,7 +268,7 @@ std::string QueueRows(Session& s, const std::wstring&)
     std::wstring count;
     const auto bCountRead = [&](const Records&) { return TryTextOf(::GetDlgItem(s.hQueue, IDC_QUEUE_COUNT), count); };
     const std::string error = AskUntil(s, ::GetDlgItem(s.hQueue, IDC_QUEUE_LIST), HOOK_QUEUE_ROWS_REQUEST,
-                                       HOOK_QUEUE_ROW_CELLS, 0, bCountRead, "the Queue dialog could not be read", rows);
+                                       kQueueRowCells, 0, bCountRead, "the Queue dialog could not be read", rows);
     if (!error.empty())
         return error;
     json::PrintLine(json::Array({json::String(L"queue"), json::String(count), RecordsJson(rows)}));
@@ -282,13 +288,13 @@ std::string Selected(Session& s, const std::wstring& value)
     const auto bSelectedAsWanted = [&](const Records& rows) {
         LPARAM nMask = 0;
         for (size_t nRow = 0; nRow < rows.size(); ++nRow) {
-            if (rows[nRow].size() == HOOK_QUEUE_ROW_CELLS && rows[nRow].back() == L"1")
+            if (rows[nRow].size() == kQueueRowCells && rows[nRow].back() == L"1")
                 nMask |= LPARAM(1) << nRow;
         }
         return nMask == nWanted;
     };
     Records rows;
-    return AskUntil(s, ::GetDlgItem(s.hQueue, IDC_QUEUE_LIST), HOOK_QUEUE_ROWS_REQUEST, HOOK_QUEUE_ROW_CELLS, 0,
+    return AskUntil(s, ::GetDlgItem(s.hQueue, IDC_QUEUE_LIST), HOOK_QUEUE_ROWS_REQUEST, kQueueRowCells, 0,
                     bSelectedAsWanted, "the selection did not come", rows);
 }
 
@@ -320,7 +326,7 @@ std::string WaitForRows(Session& s, const std::wstring& value, bool bWithResult)
         return rows.size() >= nWanted && (nWanted == 0 || rows[nWanted - 1][kResultColumn].empty() != bWithResult);
     };
     Records rows;
-    return AskUntil(s, ::GetDlgItem(s.hDialog, IDC_RUN_LIST), HOOK_ROWS_REQUEST, HOOK_ROW_CELLS, 0, bRowsCame,
+    return AskUntil(s, ::GetDlgItem(s.hDialog, IDC_RUN_LIST), HOOK_ROWS_REQUEST, kRunRowCells, 0, bRowsCame,
                     "the rows did not come", rows);
 }
 
@@ -350,13 +356,13 @@ std::string AskAndPrint(Session& s, HWND hWnd, const wchar_t* pszRequest, size_t
 
 std::string ReadRows(Session& s, const std::wstring&)
 {
-    return AskAndPrint(s, ::GetDlgItem(s.hDialog, IDC_RUN_LIST), HOOK_ROWS_REQUEST, HOOK_ROW_CELLS, L"rows", 0,
+    return AskAndPrint(s, ::GetDlgItem(s.hDialog, IDC_RUN_LIST), HOOK_ROWS_REQUEST, kRunRowCells, L"rows", 0,
                        kTimeColumn);
 }
 
 std::string ReadTimes(Session& s, const std::wstring&)
 {
-    return AskAndPrint(s, ::GetDlgItem(s.hDialog, IDC_RUN_LIST), HOOK_ROWS_REQUEST, HOOK_ROW_CELLS, L"times",
+    return AskAndPrint(s, ::GetDlgItem(s.hDialog, IDC_RUN_LIST), HOOK_ROWS_REQUEST, kRunRowCells, L"times",
                        kTimeColumn, kTimeColumn + 1);
 }
 
