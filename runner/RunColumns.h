@@ -15,3 +15,12 @@ inline constexpr RunColumn kRunColumns[] = {
     {"Result", 60, RunColumnShows::result, kSceneryName},
     {"Time", 60, RunColumnShows::duration, kSceneryName},
 };
+
+// The index of the column that shows this, which is in the list.
+constexpr int RunColumnShowing(RunColumnShows shows)
+{
+    int nCol = 0;
+    while (kRunColumns[nCol].shows != shows)
+        ++nCol;
+    return nCol;
+}

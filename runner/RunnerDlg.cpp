@@ -28,14 +28,6 @@ constexpr unsigned kSystemCommandMask = 0xFFF0;
 constexpr const char* kStoppingText = "Stopping...";
 constexpr const char* kStoppingCall = "Stopping: the runner closes when this build has ended";
 
-int ColumnShowing(RunColumnShows shows)
-{
-    int nCol = 0;
-    while (kRunColumns[nCol].shows != shows)
-        ++nCol;
-    return nCol;
-}
-
 } // namespace
 
 CRunnerDlg::CRunnerDlg(unsigned nListLockTimeoutMs, ToolStarter startTool)
@@ -377,9 +369,10 @@ void CRunnerDlg::ShowStep(const BatchStepResult& step)
         if (m_nStepRow < 0)
             m_nStepRow = AddRow(step);
         if (step.bToolRan)
-            m_listRuns.SetItemText(m_nStepRow, ColumnShowing(RunColumnShows::duration), DurationText(step.nDurationMs));
+            m_listRuns.SetItemText(m_nStepRow, RunColumnShowing(RunColumnShows::duration),
+                                   DurationText(step.nDurationMs));
         if (!step.strResult.IsEmpty())
-            m_listRuns.SetItemText(m_nStepRow, ColumnShowing(RunColumnShows::result), step.strResult);
+            m_listRuns.SetItemText(m_nStepRow, RunColumnShowing(RunColumnShows::result), step.strResult);
     }
     if (!step.strCall.IsEmpty() && !m_bCloseAfterStep)
         m_strCall = step.strCall;

@@ -12,9 +12,11 @@
 
 #define TEXT_CHARS 1024
 
-static void AddRows(HWND hList, int nColumns, BOOL bWithSelection, Reply* pReply)
+static void AddRows(HWND hList, BOOL bWithSelection, Reply* pReply)
 {
     const int nRows = (int)SendMessageW(hList, LVM_GETITEMCOUNT, 0, 0);
+    const HWND hHeader = (HWND)SendMessageW(hList, LVM_GETHEADER, 0, 0);
+    const int nColumns = (int)SendMessageW(hHeader, HDM_GETITEMCOUNT, 0, 0);
     int nRow, nColumn;
     for (nRow = 0; nRow < nRows; ++nRow) {
         for (nColumn = 0; nColumn < nColumns; ++nColumn) {
@@ -109,23 +111,22 @@ __declspec(dllexport) LRESULT CALLBACK HookProc(int nCode, WPARAM wParam, LPARAM
     const CWPSTRUCT* pMessage = (const CWPSTRUCT*)lParam;
     if (nCode == HC_ACTION) {
         Reply reply;
+        BOOL bAsked = TRUE;
         ZeroMemory(&reply, sizeof reply);
-        if (pMessage->message == RegisterWindowMessageW(HOOK_ROWS_REQUEST)) {
-            AddRows(pMessage->hwnd, HOOK_ROW_CELLS, FALSE, &reply);
-            ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
-        } else if (pMessage->message == RegisterWindowMessageW(HOOK_QUEUE_ROWS_REQUEST)) {
-            AddRows(pMessage->hwnd, HOOK_QUEUE_COLUMNS, TRUE, &reply);
-            ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
-        } else if (pMessage->message == RegisterWindowMessageW(HOOK_SELECT_REQUEST)) {
+        if (pMessage->message == RegisterWindowMessageW(HOOK_ROWS_REQUEST))
+            AddRows(pMessage->hwnd, FALSE, &reply);
+        else if (pMessage->message == RegisterWindowMessageW(HOOK_QUEUE_ROWS_REQUEST))
+            AddRows(pMessage->hwnd, TRUE, &reply);
+        else if (pMessage->message == RegisterWindowMessageW(HOOK_SELECT_REQUEST))
             SelectRows(pMessage->hwnd, pMessage->lParam);
-            ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
-        } else if (pMessage->message == RegisterWindowMessageW(HOOK_TEXTS_REQUEST)) {
+        else if (pMessage->message == RegisterWindowMessageW(HOOK_TEXTS_REQUEST))
             EnumChildWindows(pMessage->hwnd, AddTextSize, (LPARAM)&reply);
-            ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
-        } else if (pMessage->message == RegisterWindowMessageW(HOOK_MENU_REQUEST)) {
+        else if (pMessage->message == RegisterWindowMessageW(HOOK_MENU_REQUEST))
             AddSystemMenuItems(pMessage->hwnd, &reply);
+        else
+            bAsked = FALSE;
+        if (bAsked)
             ReplySend(&reply, pMessage->hwnd, (HWND)pMessage->wParam);
-        }
     }
     return CallNextHookEx(NULL, nCode, wParam, lParam);
 }

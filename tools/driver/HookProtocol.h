@@ -8,15 +8,13 @@
 #define HOOK_PROC "HookProc"
 #define HOOK_LIBRARY L"rundriver_hook.dll"
 
-/* To the list view: one record per row, its six cell texts. */
+/* To the list view: one record per row, its cell texts, one a column of
+ * the list's header. */
 #define HOOK_ROWS_REQUEST L"rundriver.read_rows"
-#define HOOK_ROW_CELLS 6
 
-/* To the Queue dialog's list: one record per row, its nine cell texts and
- * then "1" when the row is selected, "" when not. */
+/* To the Queue dialog's list: one record per row, its cell texts as for
+ * HOOK_ROWS_REQUEST and then "1" when the row is selected, "" when not. */
 #define HOOK_QUEUE_ROWS_REQUEST L"rundriver.read_queue_rows"
-#define HOOK_QUEUE_COLUMNS 9
-#define HOOK_QUEUE_ROW_CELLS (HOOK_QUEUE_COLUMNS + 1)
 
 /* To a list view, with lParam a mask of rows (bit n for row n): selects
  * exactly those rows, as clicks with Ctrl held do, and answers with no

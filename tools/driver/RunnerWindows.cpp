@@ -79,10 +79,22 @@ bool IsRunnerDialog(HWND hWnd)
     return IsDialog(hWnd) && CaptionOf(hWnd) == kRunnerTitle && ::GetDlgItem(hWnd, IDC_RUN_LIST);
 }
 
-bool IsMessageBox(HWND hWnd)
+// A message box of the runner that has the button nButton.
+bool IsMessageBox(HWND hWnd, int nButton)
 {
     return IsDialog(hWnd) && CaptionOf(hWnd) == kRunnerTitle && ::GetDlgItem(hWnd, kMessageTextId) &&
-           ::GetDlgItem(hWnd, IDOK);
+           ::GetDlgItem(hWnd, nButton);
+}
+
+// The first visible dialog of hMain's process, other than hMain, that the
+// filter takes; null if none.
+HWND FindOtherDialog(HWND hMain, const std::function<bool(HWND)>& filter)
+{
+    for (HWND hWnd : TopLevelWindows()) {
+        if (hWnd != hMain && IsDialog(hWnd) && ProcessOf(hWnd) == ProcessOf(hMain) && filter(hWnd))
+            return hWnd;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -143,34 +155,21 @@ HWND FindRunnerDialog(const std::wstring& folder)
 
 HWND FindSecondDialog(HWND hMain, bool bMessageBox)
 {
-    const DWORD dwRunner = ProcessOf(hMain);
-    for (HWND hWnd : TopLevelWindows()) {
-        if (hWnd == hMain || !IsDialog(hWnd) || ProcessOf(hWnd) != dwRunner)
-            continue;
-        const bool bTitled = CaptionOf(hWnd) == kRunnerTitle;
-        if (bMessageBox && bTitled && ::GetDlgItem(hWnd, kMessageTextId) && ::GetDlgItem(hWnd, IDOK))
-            return hWnd;
-        if (!bMessageBox && !bTitled)
-            return hWnd;
-    }
-    return nullptr;
+    return FindOtherDialog(hMain, [&](HWND hWnd) {
+        return bMessageBox ? IsMessageBox(hWnd, IDOK) : CaptionOf(hWnd) != kRunnerTitle;
+    });
 }
 
 HWND FindYesNoBox(HWND hMain)
 {
-    for (HWND hWnd : TopLevelWindows()) {
-        if (IsDialog(hWnd) && ProcessOf(hWnd) == ProcessOf(hMain) && CaptionOf(hWnd) == kRunnerTitle &&
-            ::GetDlgItem(hWnd, kMessageTextId) && ::GetDlgItem(hWnd, IDYES) && ::GetDlgItem(hWnd, IDNO))
-            return hWnd;
-    }
-    return nullptr;
+    return FindOtherDialog(hMain, [](HWND hWnd) { return IsMessageBox(hWnd, IDYES) && ::GetDlgItem(hWnd, IDNO); });
 }
 
 HWND FindLoneMessageBox()
 {
     const std::vector<HWND> windows = TopLevelWindows();
     for (HWND hBox : windows) {
-        if (!IsMessageBox(hBox))
+        if (!IsMessageBox(hBox, IDOK))
             continue;
         const bool bHasDialog = std::any_of(windows.begin(), windows.end(), [&](HWND hWnd) {
             return IsRunnerDialog(hWnd) && ProcessOf(hWnd) == ProcessOf(hBox);

@@ -72,6 +72,8 @@
 #include "HookChannel.h"
 #include "HookProtocol.h"
 #include "RunnerWindows.h"
+#include "runner/QueueColumns.h"
+#include "runner/RunColumns.h"
 
 #include <windows.h>
 
@@ -80,6 +82,9 @@
 
 #include <cstdint>
 #include <cwchar>
+#include <functional>
+#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -87,8 +92,11 @@ using namespace runner_windows;
 
 namespace {
 
-constexpr int kResultColumn = 4;
-constexpr int kTimeColumn = 5;
+constexpr size_t kRunRowCells = std::size(kRunColumns);
+constexpr size_t kResultColumn = RunColumnShowing(RunColumnShows::result);
+constexpr size_t kTimeColumn = RunColumnShowing(RunColumnShows::duration);
+// The Queue list's cells, then whether the row is selected.
+constexpr size_t kQueueRowCells = std::size(kQueueColumns) + 1;
 
 struct Session {
     DWORD dwTimeoutMs = 120 * 1000;
@@ -161,21 +169,20 @@ std::string Type(Session& s, const std::wstring& value)
     return std::string();
 }
 
-// The buttons a step may click, by their names in the runner's resources.
-const struct {
+// A button a step may click, by its name in the runner's resources.
+struct NamedButton {
     const wchar_t* pszName;
     int nId;
-} kButtons[] = {
+};
+
+const NamedButton kButtons[] = {
     {L"IDCANCEL", IDCANCEL},
     {L"IDC_RUN_BATCH", IDC_RUN_BATCH},
     {L"IDC_REMOVE_TOOL", IDC_REMOVE_TOOL},
     {L"IDC_QUEUE", IDC_QUEUE},
 };
 
-const struct {
-    const wchar_t* pszName;
-    int nId;
-} kQueueButtons[] = {
+const NamedButton kQueueButtons[] = {
     {L"IDCANCEL", IDCANCEL},
     {L"IDC_QUEUE_REMOVE", IDC_QUEUE_REMOVE},
     {L"IDC_QUEUE_TOP", IDC_QUEUE_TOP},
@@ -183,6 +190,16 @@ const struct {
     {L"IDC_QUEUE_DOWN", IDC_QUEUE_DOWN},
     {L"IDC_QUEUE_REQUEUE", IDC_QUEUE_REQUEUE},
 };
+
+// The id of the button of that name, or 0.
+int ButtonId(std::span<const NamedButton> buttons, const std::wstring& name)
+{
+    for (const NamedButton& button : buttons) {
+        if (name == button.pszName)
+            return button.nId;
+    }
+    return 0;
+}
 
 // Posted, not sent: the click may open a message box, which the next steps
 // answer.
@@ -205,13 +222,30 @@ LPARAM RowMask(const std::wstring& value)
     return nMask;
 }
 
+// Asks the hook library inside the runner's process about one of its windows
+// (a request of HookProtocol.h, its answer nCells texts a record, lParam going
+// with it) until done(records) holds; pszNoAnswer is the reason when it did
+// not within the timeout.
+std::string AskUntil(Session& s, HWND hWnd, const wchar_t* pszRequest, size_t nCells, LPARAM lParam,
+                     const std::function<bool(const Records&)>& done, const char* pszNoAnswer, Records& records)
+{
+    CHookChannel channel(hWnd);
+    if (!channel.IsOpen())
+        return "the runner's window cannot be asked from here";
+    if (!WaitFor([&] { return channel.TryAsk(hWnd, pszRequest, nCells, records, lParam) && done(records); },
+                 s.dwTimeoutMs))
+        return pszNoAnswer;
+    return std::string();
+}
+
+bool AnyAnswer(const Records&)
+{
+    return true;
+}
+
 std::string Click(Session& s, const std::wstring& value)
 {
-    int nId = 0;
-    for (const auto& button : kButtons) {
-        if (value == button.pszName)
-            nId = button.nId;
-    }
+    const int nId = ButtonId(kButtons, value);
     if (!nId || !::GetDlgItem(s.hDialog, nId))
         return "the dialog has no such button";
     PostClick(s.hDialog, nId);
@@ -230,65 +264,47 @@ std::string Queue(Session& s, const std::wstring&)
 
 std::string QueueRows(Session& s, const std::wstring&)
 {
-    if (!s.hQueue)
-        return "no Queue dialog";
-    const HWND hList = ::GetDlgItem(s.hQueue, IDC_QUEUE_LIST);
-    CHookChannel channel(hList);
     Records rows;
     std::wstring count;
-    if (!WaitFor([&] {
-            return channel.TryAsk(hList, HOOK_QUEUE_ROWS_REQUEST, HOOK_QUEUE_ROW_CELLS, rows) &&
-                   TryTextOf(::GetDlgItem(s.hQueue, IDC_QUEUE_COUNT), count);
-        }, s.dwTimeoutMs))
-        return "the Queue dialog could not be read";
+    const auto bCountRead = [&](const Records&) { return TryTextOf(::GetDlgItem(s.hQueue, IDC_QUEUE_COUNT), count); };
+    const std::string error = AskUntil(s, ::GetDlgItem(s.hQueue, IDC_QUEUE_LIST), HOOK_QUEUE_ROWS_REQUEST,
+                                       kQueueRowCells, 0, bCountRead, "the Queue dialog could not be read", rows);
+    if (!error.empty())
+        return error;
     json::PrintLine(json::Array({json::String(L"queue"), json::String(count), RecordsJson(rows)}));
     return std::string();
 }
 
 std::string Select(Session& s, const std::wstring& value)
 {
-    if (!s.hQueue)
-        return "no Queue dialog";
-    const HWND hList = ::GetDlgItem(s.hQueue, IDC_QUEUE_LIST);
-    CHookChannel channel(hList);
     Records none;
-    if (!WaitFor([&] { return channel.TryAsk(hList, HOOK_SELECT_REQUEST, 0, none, RowMask(value)); }, s.dwTimeoutMs))
-        return "the rows could not be selected";
-    return std::string();
+    return AskUntil(s, ::GetDlgItem(s.hQueue, IDC_QUEUE_LIST), HOOK_SELECT_REQUEST, 0, RowMask(value), AnyAnswer,
+                    "the rows could not be selected", none);
 }
 
 std::string Selected(Session& s, const std::wstring& value)
 {
-    if (!s.hQueue)
-        return "no Queue dialog";
-    const HWND hList = ::GetDlgItem(s.hQueue, IDC_QUEUE_LIST);
-    CHookChannel channel(hList);
     const LPARAM nWanted = RowMask(value);
-    Records rows;
-    const bool bDone = WaitFor([&] {
-        if (!channel.TryAsk(hList, HOOK_QUEUE_ROWS_REQUEST, HOOK_QUEUE_ROW_CELLS, rows))
-            return false;
+    const auto bSelectedAsWanted = [&](const Records& rows) {
         LPARAM nMask = 0;
         for (size_t nRow = 0; nRow < rows.size(); ++nRow) {
-            if (rows[nRow].size() == HOOK_QUEUE_ROW_CELLS && rows[nRow].back() == L"1")
+            if (rows[nRow].size() == kQueueRowCells && rows[nRow].back() == L"1")
                 nMask |= LPARAM(1) << nRow;
         }
         return nMask == nWanted;
-    }, s.dwTimeoutMs);
-    return bDone ? std::string() : "the selection did not come";
+    };
+    Records rows;
+    return AskUntil(s, ::GetDlgItem(s.hQueue, IDC_QUEUE_LIST), HOOK_QUEUE_ROWS_REQUEST, kQueueRowCells, 0,
+                    bSelectedAsWanted, "the selection did not come", rows);
 }
 
 std::string QueueClick(Session& s, const std::wstring& value)
 {
-    if (!s.hQueue)
-        return "no Queue dialog";
-    for (const auto& button : kQueueButtons) {
-        if (value == button.pszName) {
-            PostClick(s.hQueue, button.nId);
-            return std::string();
-        }
-    }
-    return "the Queue dialog has no such button";
+    const int nId = ButtonId(kQueueButtons, value);
+    if (!nId)
+        return "the Queue dialog has no such button";
+    PostClick(s.hQueue, nId);
+    return std::string();
 }
 
 std::string QueueClose(Session& s, const std::wstring&)
@@ -301,34 +317,17 @@ std::string QueueClose(Session& s, const std::wstring&)
     return WaitFor([&] { return !::IsWindow(hQueue); }, s.dwTimeoutMs) ? std::string() : "the Queue dialog stayed";
 }
 
-std::string Yes(Session& s, const std::wstring&)
-{
-    HWND hBox = nullptr;
-    if (!WaitFor([&] { return (hBox = FindYesNoBox(s.hDialog)) != nullptr; }, s.dwTimeoutMs))
-        return "no Yes/No message box appeared";
-    std::wstring text;
-    if (!WaitFor([&] { return TryTextOf(::GetDlgItem(hBox, kMessageTextId), text); }, s.dwTimeoutMs))
-        return "the message box could not be read";
-    json::PrintLine(json::Array({json::String(L"box"), json::String(text)}));
-    ::PostMessageW(hBox, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hBox, IDYES)));
-    return WaitFor([&] { return !::IsWindow(hBox); }, s.dwTimeoutMs) ? std::string() : "it did not close on Yes";
-}
-
 // Waits until the list has nWanted rows, the last one with a result or
 // without.
 std::string WaitForRows(Session& s, const std::wstring& value, bool bWithResult)
 {
     const size_t nWanted = std::wcstoul(value.c_str(), nullptr, 10);
-    const HWND hList = ::GetDlgItem(s.hDialog, IDC_RUN_LIST);
-    CHookChannel channel(hList);
-    if (!channel.IsOpen())
-        return "the list cannot be read from here";
+    const auto bRowsCame = [&](const Records& rows) {
+        return rows.size() >= nWanted && (nWanted == 0 || rows[nWanted - 1][kResultColumn].empty() != bWithResult);
+    };
     Records rows;
-    const bool bDone = WaitFor([&] {
-        return channel.TryAsk(hList, HOOK_ROWS_REQUEST, HOOK_ROW_CELLS, rows) && rows.size() >= nWanted &&
-               (nWanted == 0 || rows[nWanted - 1][kResultColumn].empty() != bWithResult);
-    }, s.dwTimeoutMs);
-    return bDone ? std::string() : "the rows did not come";
+    return AskUntil(s, ::GetDlgItem(s.hDialog, IDC_RUN_LIST), HOOK_ROWS_REQUEST, kRunRowCells, 0, bRowsCame,
+                    "the rows did not come", rows);
 }
 
 std::string WaitRows(Session& s, const std::wstring& value)
@@ -341,31 +340,29 @@ std::string WaitBuilding(Session& s, const std::wstring& value)
     return WaitForRows(s, value, false);
 }
 
-// Asks the hook library inside the runner's process about one of its
-// windows and prints the answer's cells nFirst to nEnd as
-// [kind, [[cell, ...], ...]].
+// Takes the hook library's first answer about the window and prints its
+// cells nFirst to nEnd as [kind, [[cell, ...], ...]].
 std::string AskAndPrint(Session& s, HWND hWnd, const wchar_t* pszRequest, size_t nCells, const wchar_t* pszKind,
                         size_t nFirst = 0, size_t nEnd = SIZE_MAX)
 {
-    CHookChannel channel(hWnd);
-    if (!channel.IsOpen())
-        return "the runner's window cannot be asked from here";
     Records records;
-    if (!WaitFor([&] { return channel.TryAsk(hWnd, pszRequest, nCells, records); }, s.dwTimeoutMs))
-        return "the runner's window did not answer";
+    const std::string error =
+        AskUntil(s, hWnd, pszRequest, nCells, 0, AnyAnswer, "the runner's window did not answer", records);
+    if (!error.empty())
+        return error;
     json::PrintLine(json::Array({json::String(pszKind), RecordsJson(records, nFirst, nEnd)}));
     return std::string();
 }
 
 std::string ReadRows(Session& s, const std::wstring&)
 {
-    return AskAndPrint(s, ::GetDlgItem(s.hDialog, IDC_RUN_LIST), HOOK_ROWS_REQUEST, HOOK_ROW_CELLS, L"rows", 0,
+    return AskAndPrint(s, ::GetDlgItem(s.hDialog, IDC_RUN_LIST), HOOK_ROWS_REQUEST, kRunRowCells, L"rows", 0,
                        kTimeColumn);
 }
 
 std::string ReadTimes(Session& s, const std::wstring&)
 {
-    return AskAndPrint(s, ::GetDlgItem(s.hDialog, IDC_RUN_LIST), HOOK_ROWS_REQUEST, HOOK_ROW_CELLS, L"times",
+    return AskAndPrint(s, ::GetDlgItem(s.hDialog, IDC_RUN_LIST), HOOK_ROWS_REQUEST, kRunRowCells, L"times",
                        kTimeColumn, kTimeColumn + 1);
 }
 
@@ -422,7 +419,7 @@ std::string Texts(Session& s, const std::wstring&)
 
 std::string QueueTexts(Session& s, const std::wstring&)
 {
-    return s.hQueue ? AskAndPrint(s, s.hQueue, HOOK_TEXTS_REQUEST, HOOK_TEXT_CELLS, L"texts") : "no Queue dialog";
+    return AskAndPrint(s, s.hQueue, HOOK_TEXTS_REQUEST, HOOK_TEXT_CELLS, L"texts");
 }
 
 std::string Labels(Session& s, const std::wstring&)
@@ -437,10 +434,10 @@ std::string Labels(Session& s, const std::wstring&)
     return std::string();
 }
 
-std::string PrintBox(Session& s)
+std::string PrintBox(HWND hBox, DWORD dwTimeoutMs)
 {
     std::wstring text;
-    if (!WaitFor([&] { return TryTextOf(::GetDlgItem(s.hBox, kMessageTextId), text); }, s.dwTimeoutMs))
+    if (!WaitFor([&] { return TryTextOf(::GetDlgItem(hBox, kMessageTextId), text); }, dwTimeoutMs))
         return "the message box could not be read";
     json::PrintLine(json::Array({json::String(L"box"), json::String(text)}));
     return std::string();
@@ -450,14 +447,14 @@ std::string Box(Session& s, const std::wstring&)
 {
     if (!WaitFor([&] { return (s.hBox = FindSecondDialog(s.hDialog, true)) != nullptr; }, s.dwTimeoutMs))
         return "no message box appeared";
-    return PrintBox(s);
+    return PrintBox(s.hBox, s.dwTimeoutMs);
 }
 
 std::string LoneBox(Session& s, const std::wstring&)
 {
     if (!WaitFor([&] { return (s.hBox = FindLoneMessageBox()) != nullptr; }, s.dwTimeoutMs))
         return "no message box of a runner without a dialog appeared";
-    return PrintBox(s);
+    return PrintBox(s.hBox, s.dwTimeoutMs);
 }
 
 std::string NoBox(Session& s, const std::wstring&)
@@ -471,10 +468,14 @@ std::string NoBox(Session& s, const std::wstring&)
     return "a message box is open";
 }
 
-std::string PressOk(HWND hWnd, DWORD dwTimeoutMs)
+// Presses the button, named pszButton in the reason, and waits until the
+// window has closed.
+std::string PressButton(HWND hWnd, int nId, const char* pszButton, DWORD dwTimeoutMs)
 {
-    ::PostMessageW(hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hWnd, IDOK)));
-    return WaitFor([&] { return !::IsWindow(hWnd); }, dwTimeoutMs) ? std::string() : "it did not close on OK";
+    PostClick(hWnd, nId);
+    if (!WaitFor([&] { return !::IsWindow(hWnd); }, dwTimeoutMs))
+        return std::string("it did not close on ") + pszButton;
+    return std::string();
 }
 
 std::string Ok(Session& s, const std::wstring&)
@@ -483,7 +484,16 @@ std::string Ok(Session& s, const std::wstring&)
         return "no message box to answer";
     const HWND hBox = s.hBox;
     s.hBox = nullptr;
-    return PressOk(hBox, s.dwTimeoutMs);
+    return PressButton(hBox, IDOK, "OK", s.dwTimeoutMs);
+}
+
+std::string Yes(Session& s, const std::wstring&)
+{
+    HWND hBox = nullptr;
+    if (!WaitFor([&] { return (hBox = FindYesNoBox(s.hDialog)) != nullptr; }, s.dwTimeoutMs))
+        return "no Yes/No message box appeared";
+    const std::string error = PrintBox(hBox, s.dwTimeoutMs);
+    return error.empty() ? PressButton(hBox, IDYES, "Yes", s.dwTimeoutMs) : error;
 }
 
 std::string Info(Session& s, const std::wstring&)
@@ -511,7 +521,7 @@ std::string Info(Session& s, const std::wstring&)
     if (!bRead)
         return "the info box could not be read";
     json::PrintLine(json::Array({json::String(L"info"), json::String(strCaption), json::Array(controls)}));
-    return PressOk(hInfo, s.dwTimeoutMs);
+    return PressButton(hInfo, IDOK, "OK", s.dwTimeoutMs);
 }
 
 void PrintRect(const wchar_t* pszKind, HWND hWnd)
@@ -530,8 +540,6 @@ std::string Rect(Session& s, const std::wstring&)
 
 std::string QueueRect(Session& s, const std::wstring&)
 {
-    if (!s.hQueue)
-        return "no Queue dialog";
     PrintRect(L"qrect", s.hQueue);
     return std::string();
 }
@@ -591,27 +599,48 @@ std::string SysClose(Session& s, const std::wstring&)
     return bTaken ? std::string() : "the close command was not taken";
 }
 
+// What a step works on, which must be there before it runs.
+enum class StepNeeds {
+    nothing,
+    // The runner's dialog, which the step first waits for.
+    dialog,
+    // The runner's dialog and the Queue dialog an earlier step opened.
+    queue,
+};
+
 struct StepEntry {
     const wchar_t* pszName;
     Step step;
-    // The step works on the runner's dialog, which it first waits for.
-    bool bNeedsDialog;
+    StepNeeds needs;
 };
 
+using enum StepNeeds;
+
 const StepEntry kSteps[] = {
-    {L"timeout", Timeout, false},     {L"start", Start, false},         {L"find", Find, false},
-    {L"type", Type, true},            {L"click", Click, true},          {L"waitrows", WaitRows, true},
-    {L"waitbuilding", WaitBuilding, true}, {L"rows", ReadRows, true},   {L"times", ReadTimes, true},
-    {L"columns", Columns, true},      {L"timeleft", TimeLeft, true},    {L"notimeleft", NoTimeLeft, true},
-    {L"labels", Labels, true},        {L"texts", Texts, true},          {L"menu", Menu, true},
-    {L"box", Box, true},              {L"lonebox", LoneBox, false},     {L"ok", Ok, false},
-    {L"nobox", NoBox, true},          {L"info", Info, true},            {L"rect", Rect, true},
-    {L"pid", Pid, true},              {L"close", Close, true},          {L"gone", Gone, false},
-    {L"sysclose", SysClose, true},    {L"minbox", MinBox, true},        {L"queue", Queue, true},
-    {L"queuerows", QueueRows, true},  {L"select", Select, true},        {L"selected", Selected, true},
-    {L"qclick", QueueClick, true},    {L"qclose", QueueClose, true},    {L"yes", Yes, true},
-    {L"qrect", QueueRect, true},      {L"qtexts", QueueTexts, true},
+    {L"timeout", Timeout, nothing},      {L"start", Start, nothing},       {L"find", Find, nothing},
+    {L"type", Type, dialog},             {L"click", Click, dialog},        {L"waitrows", WaitRows, dialog},
+    {L"waitbuilding", WaitBuilding, dialog}, {L"rows", ReadRows, dialog},  {L"times", ReadTimes, dialog},
+    {L"columns", Columns, dialog},       {L"timeleft", TimeLeft, dialog},  {L"notimeleft", NoTimeLeft, dialog},
+    {L"labels", Labels, dialog},         {L"texts", Texts, dialog},        {L"menu", Menu, dialog},
+    {L"box", Box, dialog},               {L"lonebox", LoneBox, nothing},   {L"ok", Ok, nothing},
+    {L"nobox", NoBox, dialog},           {L"info", Info, dialog},          {L"rect", Rect, dialog},
+    {L"pid", Pid, dialog},               {L"close", Close, dialog},        {L"gone", Gone, nothing},
+    {L"sysclose", SysClose, dialog},     {L"minbox", MinBox, dialog},      {L"queue", Queue, dialog},
+    {L"queuerows", QueueRows, queue},    {L"select", Select, queue},       {L"selected", Selected, queue},
+    {L"qclick", QueueClick, queue},      {L"qclose", QueueClose, queue},   {L"yes", Yes, dialog},
+    {L"qrect", QueueRect, queue},        {L"qtexts", QueueTexts, queue},
 };
+
+// The reason the step cannot run yet, or the empty string.
+std::string Prepare(Session& s, StepNeeds needs)
+{
+    if (needs == nothing)
+        return std::string();
+    const std::string error = NeedDialog(s);
+    if (!error.empty() || needs == dialog)
+        return error;
+    return s.hQueue ? std::string() : "no Queue dialog";
+}
 
 std::string RunStep(Session& s, const std::wstring& arg)
 {
@@ -621,7 +650,7 @@ std::string RunStep(Session& s, const std::wstring& arg)
     for (const StepEntry& entry : kSteps) {
         if (name != entry.pszName)
             continue;
-        std::string error = entry.bNeedsDialog ? NeedDialog(s) : std::string();
+        const std::string error = Prepare(s, entry.needs);
         return error.empty() ? entry.step(s, value) : error;
     }
     return "no such step";
