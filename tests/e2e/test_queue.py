@@ -41,6 +41,20 @@ def test_removed_and_moved_requests_are_built_in_the_new_order_and_the_recorded_
     assert wait_until(lambda: (folder / "vandobatch.txt").read_bytes() == b"", timeout=WAIT_S)
 
 
+def test_removing_several_requests_asks_first(tool, open_runner, drive):
+    folder = tool(settings=settings_bytes())
+    a, b, c = request("A", "11", "1", "2"), request("B", "12", "3", "4"), request("C", "13", "5", "6")
+    (folder / "vandobatch.txt").write_bytes(b"\r\n".join(batch_line(s, "-ft") for s in (a, b, c)))
+    open_runner(folder)
+
+    lines = drive("find", "queue", "select=0,1", "selected=0,1", "qclick=IDC_QUEUE_REMOVE", "yes", "selected=",
+                  "queuerows", "qclose", "close")
+    assert of_kind(lines, "box") == [["Remove the 2 selected requests from the list?"]]
+    [[count, rows]] = of_kind(lines, "queue")
+    assert (count, names(rows)) == ("Waiting: 1", ["C"])
+    assert (folder / "vandobatch.txt").read_bytes() == batch_line(c, "-ft") + b"\r\n"
+
+
 def test_queue_opens_during_a_build_which_stays_and_the_request_moved_to_the_top_is_built_next(tool, open_runner,
                                                                                                drive):
     folder = tool(settings=settings_bytes(extra=b"standin_wait_for.A=go\r\n"))
