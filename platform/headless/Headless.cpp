@@ -29,6 +29,15 @@ struct State {
 
 State g_state;
 
+// Notes the box and runs the handler while it is "open".
+void OpenMessageBox(const CString& strText, bool bYesNo)
+{
+    const MessageBoxShown shown{AfxGetAppTitle(), strText, bYesNo};
+    g_state.messageBoxes.push_back(shown);
+    if (g_state.messageBoxHandler)
+        g_state.messageBoxHandler(shown);
+}
+
 } // namespace
 
 void SetDialogCreationError(const CString& strWhy)
@@ -104,18 +113,12 @@ std::vector<MessageBoxShown>& MessageBoxes()
 
 void ShowMessageBox(const CString& strText)
 {
-    const MessageBoxShown shown{AfxGetAppTitle(), strText};
-    g_state.messageBoxes.push_back(shown);
-    if (g_state.messageBoxHandler)
-        g_state.messageBoxHandler(shown);
+    OpenMessageBox(strText, false);
 }
 
 bool AskYesNo(const CString& strText)
 {
-    const MessageBoxShown shown{AfxGetAppTitle(), strText, true};
-    g_state.messageBoxes.push_back(shown);
-    if (g_state.messageBoxHandler)
-        g_state.messageBoxHandler(shown);
+    OpenMessageBox(strText, true);
     return g_state.bYesNoAnswer;
 }
 
