@@ -13,6 +13,8 @@ namespace {
 struct State {
     std::vector<ProgramRun> runs;
     std::function<int(const ProgramRun&)> programHandler;
+    long long nBytesRead = 0;
+    int nFileSyncs = 0;
     bool bInitFails = false;
     CString strProgramPath;
     std::vector<CString> arguments;
@@ -63,6 +65,16 @@ void SetProgramHandler(std::function<int(const ProgramRun&)> handler)
 const std::function<int(const ProgramRun&)>& ProgramHandler()
 {
     return g_state.programHandler;
+}
+
+long long& BytesRead()
+{
+    return g_state.nBytesRead;
+}
+
+int& FileSyncs()
+{
+    return g_state.nFileSyncs;
 }
 
 void SetFrameworkInitFails(bool bFails)
@@ -170,8 +182,6 @@ int ScreenDpi()
 void Reset()
 {
     g_state = State();
-    BytesRead() = 0;
-    FileSyncs() = 0;
 }
 
 } // namespace headless
