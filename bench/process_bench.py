@@ -56,16 +56,21 @@ def expected_list(batch):
     return batch + (b"\r\n" if batch else b"") + NEW_LINE.encode()
 
 
+def check_recorded(list_path, batch, name):
+    with open(list_path, "rb") as f:
+        if f.read() != expected_list(batch):
+            sys.exit(f"{name} did not write the expected batch list")
+
+
 class Program:
     """One measured program, with a tool folder of its own."""
 
-    def __init__(self, name, work_dir, measurer, command, env=None):
+    def __init__(self, name, work_dir, measurer, command):
         self.name = name
         self.folder = os.path.join(work_dir, name)
         os.makedirs(self.folder)
         self.measurer = measurer
         self.command = command(self.folder)
-        self.env = env
         self.walls = []
         self.cpus = []
         self.peaks = []
@@ -80,12 +85,10 @@ class Program:
             f.write(batch)
 
     def check_recorded(self, batch):
-        with open(os.path.join(self.folder, LIST_FILE), "rb") as f:
-            if f.read() != expected_list(batch):
-                sys.exit(f"{self.name} did not write the expected batch list")
+        check_recorded(os.path.join(self.folder, LIST_FILE), batch, self.name)
 
     def run(self, record=True):
-        result = subprocess.run([self.measurer, *self.command], env=self.env, stdout=subprocess.PIPE, check=True)
+        result = subprocess.run([self.measurer, *self.command], stdout=subprocess.PIPE, check=True)
         wall_ns, peak_kib, status, cpu_ns, _ = (int(field) for field in result.stdout.split())
         if status != EXIT_STATUS:
             sys.exit(f"{self.name}: exit status {status}, expected {EXIT_STATUS}")
@@ -171,7 +174,6 @@ def native(args, work_dir):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("mode", choices=["native"])
     parser.add_argument("--measurer", required=True, help="the measure_run executable")
     parser.add_argument("--recorder", required=True, help="the recorder executable")
     parser.add_argument("--floor", required=True, help="record_floor")

@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 from process_bench import (ARGUMENT, EXIT_STATUS, LIST_FILE, NEW_LINE, RECORDER_NAME, SETTINGS, SETTINGS_FILE,
-                           expected_list, queued_list, size_text)
+                           check_recorded, queued_list, size_text)
 
 TIME_TARGET = 1.10
 
@@ -47,9 +47,7 @@ class Folder:
         return os.path.join(self.path, LIST_FILE)
 
     def check_recorded(self, batch, name):
-        with open(self.list_path(), "rb") as f:
-            if f.read() != expected_list(batch):
-                sys.exit(f"{name} did not write the expected batch list")
+        check_recorded(self.list_path(), batch, name)
 
 
 def parse_timer(output):

@@ -39,6 +39,11 @@ LIST_NOT_READ = "The batch list could not be read! Batch stopped"
 # The six request keys, without their "=", in the order of a batch line, as
 # the programs and the stand-in know them.
 REQUEST_KEYS = re.findall(r'"(\w+)="', (ROOT / "common" / "RequestKeys.h").read_text())
+# A push button draws its text inside its raised edge, in pixels.
+BUTTON_EDGE = 3
+# The list of runs' column widths at 96 dots per inch, as the dialog is
+# specified to have them, and the one it adds for each run's time.
+COLUMN_WIDTHS = [80, 80, 80, 40, 60, 60]
 SETTINGS = dict(zip(REQUEST_KEYS, ("N", "17", "8.5", "50.1", "3000", "9000"), strict=True))
 
 
@@ -155,12 +160,17 @@ def loaded(process):
     return any(line.endswith(".exe") for line in maps) or process.poll() is not None
 
 
+def expect_loaded(process, timeout=START_S):
+    """A program of start_wine that Wine has not even loaded after timeout
+    hung at its start."""
+    if not wait_until(lambda: loaded(process), timeout=timeout):
+        raise WineStartHang(f"{process.args[1]} was not loaded within {timeout} s")
+
+
 def wait_wine(process, timeout):
-    """Waits for a program of start_wine to end and returns its exit status.
-    One that Wine has not even loaded after START_S hung at its start."""
+    """Waits for a program of start_wine to end and returns its exit status."""
     try:
-        if not wait_until(lambda: loaded(process), timeout=min(START_S, timeout)):
-            raise WineStartHang(f"{process.args[1]} was not loaded within {START_S} s")
+        expect_loaded(process, min(START_S, timeout))
         return process.wait(timeout=timeout)
     finally:
         if process.poll() is None:

@@ -3,9 +3,8 @@ and the time left while the batch runs, cleared when it ends. Three builds
 of the stand-in of about two seconds each."""
 
 import re
-import shutil
 
-from conftest import BIN, RUN_BATCH, SETTINGS, of_kind, settings_bytes
+from conftest import RUN_BATCH, SETTINGS, batch_line, of_kind, settings_bytes
 
 BUILD_MS = 2000
 # The build, and the command interpreter's start around it under Wine,
@@ -13,12 +12,9 @@ BUILD_MS = 2000
 LONGEST_S = 9
 
 
-def test_rows_show_their_times_and_the_time_left_shows_during_the_batch(make_folder, open_runner, drive):
-    folder = make_folder()
-    shutil.copy(BIN / "standin.exe", folder / "vando_original.exe")
-    shutil.copy(BIN / "vando_batchrunner.exe", folder / "vando_batchrunner.exe")
-    (folder / "vando.ini").write_bytes(settings_bytes(extra=f"standin_sleep_ms={BUILD_MS}\r\n".encode()))
-    line = ";".join(SETTINGS.values()).encode() + b";-ft"
+def test_rows_show_their_times_and_the_time_left_shows_during_the_batch(tool, open_runner, drive):
+    folder = tool(settings=settings_bytes(extra=f"standin_sleep_ms={BUILD_MS}\r\n".encode()))
+    line = batch_line(SETTINGS, "-ft")
     (folder / "vandobatch.txt").write_bytes(b"\r\n".join([line] * 3))
     open_runner(folder)
 

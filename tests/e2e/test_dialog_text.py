@@ -9,12 +9,8 @@ import shutil
 
 import pytest
 
-from conftest import BIN, PREFIX, boot_prefix, end_prefix, of_kind
+from conftest import BIN, BUTTON_EDGE, COLUMN_WIDTHS, PREFIX, boot_prefix, end_prefix, of_kind
 
-# A push button draws its text inside its raised edge.
-BUTTON_EDGE = 3
-# The list's column widths, in pixels at 96 dots per inch.
-COLUMN_WIDTHS = [80, 80, 80, 40, 60, 60]
 DESIGN_DPI = 96
 
 

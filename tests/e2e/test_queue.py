@@ -11,10 +11,9 @@ def names(queue_rows):
 
 def test_removed_and_moved_requests_are_built_in_the_new_order_and_the_recorded_one_is_kept(tool, open_runner,
                                                                                             drive):
-    folder = tool()
+    folder = tool(settings=settings_bytes())
     a, b, c = request("A", "11", "1", "2"), request("B", "12", "3", "4"), request("C", "13", "5", "6")
     recorded = request("D", "14", "7", "8")
-    (folder / "vando.ini").write_bytes(settings_bytes())
     (folder / "vandobatch.txt").write_bytes(b"\r\n".join(batch_line(s, "-ft") for s in (a, b, c)))
     open_runner(folder)
 
@@ -44,9 +43,8 @@ def test_removed_and_moved_requests_are_built_in_the_new_order_and_the_recorded_
 
 def test_queue_opens_during_a_build_which_stays_and_the_request_moved_to_the_top_is_built_next(tool, open_runner,
                                                                                                drive):
-    folder = tool()
+    folder = tool(settings=settings_bytes(extra=b"standin_wait_for.A=go\r\n"))
     a, b, c = request("A", "11", "1", "2"), request("B", "12", "3", "4"), request("C", "13", "5", "6")
-    (folder / "vando.ini").write_bytes(settings_bytes(extra=b"standin_wait_for.A=go\r\n"))
     (folder / "vandobatch.txt").write_bytes(b"\r\n".join(batch_line(s, "-ft") for s in (a, b, c)))
     open_runner(folder)
     drive("find", "type=-ft", f"click={RUN_BATCH}")
@@ -67,10 +65,9 @@ def test_queue_opens_during_a_build_which_stays_and_the_request_moved_to_the_top
 
 
 def test_list_saved_by_notepad_with_a_mark_and_a_note_is_built_and_the_note_kept(tool, open_runner, drive):
-    folder = tool()
+    folder = tool(settings=settings_bytes())
     a, b = request("A", "11", "1", "2"), request("B", "12", "3", "4")
     note = "Tomorrow, after the update:".encode("cp1252")
-    (folder / "vando.ini").write_bytes(settings_bytes())
     (folder / "vandobatch.txt").write_bytes(b"\xEF\xBB\xBF" + batch_line(a, "-ft") + b"\r\n" + note + b"\r\n" +
                                             batch_line(b, "-ft"))
     open_runner(folder)

@@ -14,9 +14,9 @@ from pathlib import Path
 
 import pytest
 
-from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, ROOT, RUN_BATCH, START_S, WAIT_S, WineStartHang, loaded, of_kind,
-                      own_output, settings_bytes, settings_file, standin_records, start_wine, wait_until, wait_wine,
-                      windows_path, wine_captured)
+from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, ROOT, RUN_BATCH, WAIT_S, expect_loaded, of_kind, own_output,
+                      settings_bytes, settings_file, standin_records, start_wine, wait_until, wait_wine, windows_path,
+                      wine_captured)
 from reliability_checks import LINE_HEAD, check_queue, queued_requests, tool_runs
 
 CAMPAIGN = settings_file(ROOT / "tests" / "reliability" / "campaign.env")
@@ -187,8 +187,7 @@ def test_runner_ended_during_a_build_leaves_no_build_beside_the_next(tool):
     (folder / "vandobatch.txt").write_bytes(LINE_HEAD + b"-a")
     ours = (str(folder).encode(), windows_path(folder).encode())
     first = start_wine(folder / "vando_batchrunner.exe", "/run", "-ft")
-    if not wait_until(lambda: loaded(first), timeout=START_S):
-        raise WineStartHang(f"the runner was not loaded within {START_S} s")
+    expect_loaded(first)
     assert wait_until(lambda: len(tool_runs(folder)) == 1, timeout=WAIT_S)
     kill([first.pid])
     first.wait(timeout=WAIT_S)

@@ -5,9 +5,9 @@ the tool folder as vando_original.exe and records every run it is given."""
 
 import pytest
 
-from conftest import (BIN, LIST_NOT_READ, NOT_WRITTEN, PREFIX, REMOVE_TOOL, RUN_BATCH, SETTINGS, WAIT_S,
-                      batch_line, of_kind, own_output, request, row, run_record, settings_bytes, standin_records,
-                      standin_runs, start_wine, wait_until, windows_path, wine, wine_captured)
+from conftest import (BIN, BUTTON_EDGE, COLUMN_WIDTHS, LIST_NOT_READ, NOT_WRITTEN, PREFIX, REMOVE_TOOL, RUN_BATCH,
+                      SETTINGS, WAIT_S, batch_line, of_kind, own_output, request, row, run_record, settings_bytes,
+                      standin_records, standin_runs, start_wine, wait_until, windows_path, wine, wine_captured)
 
 LIST_NOT_UPDATED = "Batch cant be updated"
 REMOVED = "Batch tool removed"
@@ -123,8 +123,7 @@ def test_settings_held_by_another_program_abort_the_batch(tool, open_runner, dri
 
 
 def test_list_held_by_another_program_stops_the_batch_until_it_is_free(tool, open_runner, drive, hold):
-    folder = tool()
-    (folder / "vando.ini").write_bytes(settings_bytes())
+    folder = tool(settings=settings_bytes())
     (folder / "vandobatch.txt").write_bytes(batch_line(SETTINGS, "-ft"))
     runner = open_runner(folder)
 
@@ -141,10 +140,9 @@ def test_list_held_by_another_program_stops_the_batch_until_it_is_free(tool, ope
 
 
 def test_list_that_cannot_be_rewritten_after_a_run_ends_the_program(tool, open_runner, drive, hold):
-    folder = tool()
+    folder = tool(settings=settings_bytes(extra=b"standin_wait_for.A=go\r\n"))
     a, b = request("A", "11", "1", "2"), request("B", "12", "3", "4")
     batch = batch_line(a, "-ft") + b"\r\n" + batch_line(b, "-ft")
-    (folder / "vando.ini").write_bytes(settings_bytes(extra=b"standin_wait_for.A=go\r\n"))
     (folder / "vandobatch.txt").write_bytes(batch)
     runner = open_runner(folder)
 
@@ -168,10 +166,9 @@ def not_started(folder):
 
 @pytest.mark.parametrize("take_away", ["missing", "renamed by hand"])
 def test_tool_that_cannot_be_started_keeps_the_queue(tool, open_runner, drive, take_away):
-    folder = tool()
+    folder = tool(settings=settings_bytes())
     a, b = request("A", "11", "1", "2"), request("B", "12", "3", "4")
     batch = batch_line(a, "-ft") + b"\r\n" + batch_line(b, "-ft")
-    (folder / "vando.ini").write_bytes(settings_bytes())
     (folder / "vandobatch.txt").write_bytes(batch)
     if take_away == "missing":
         (folder / "vando_original.exe").unlink()
@@ -188,9 +185,8 @@ def test_tool_that_cannot_be_started_keeps_the_queue(tool, open_runner, drive, t
 
 
 def test_remove_tool_clicked_during_a_batch_loses_no_request(tool, open_runner, drive):
-    folder = tool()
+    folder = tool(settings=settings_bytes(extra=b"standin_wait_for.A=go\r\n"))
     a, b, c = request("A", "11", "1", "2"), request("B", "12", "3", "4"), request("C", "13", "5", "6")
-    (folder / "vando.ini").write_bytes(settings_bytes(extra=b"standin_wait_for.A=go\r\n"))
     (folder / "vandobatch.txt").write_bytes(batch_line(a) + b"\r\n" + batch_line(b) + b"\r\n" + batch_line(c))
     open_runner(folder)
 
@@ -211,8 +207,7 @@ def test_remove_tool_clicked_during_a_batch_loses_no_request(tool, open_runner, 
 
 
 def test_message_box_left_open_does_not_keep_recorders_out(tool, open_runner, drive, hold):
-    folder = tool()
-    (folder / "vando.ini").write_bytes(settings_bytes())
+    folder = tool(settings=settings_bytes())
     (folder / "vandobatch.txt").write_bytes(batch_line(SETTINGS, "-a"))
     open_runner(folder)
 
@@ -245,8 +240,7 @@ def test_unattended_run_works_the_list_off_and_tells_how_it_went(tool, display, 
 
 
 def test_runner_started_in_the_system_folder_runs_the_tool_in_its_own_folder(tool):
-    folder = tool()
-    (folder / "vando.ini").write_bytes(settings_bytes())
+    folder = tool(settings=settings_bytes())
     (folder / "vandobatch.txt").write_bytes(batch_line(SETTINGS))
 
     # As the task scheduler starts it.
@@ -258,9 +252,8 @@ def test_runner_started_in_the_system_folder_runs_the_tool_in_its_own_folder(too
 
 
 def test_window_answers_and_takes_no_click_while_the_tool_runs(tool, open_runner, drive):
-    folder = tool()
+    folder = tool(settings=settings_bytes(extra=b"standin_wait_for.A=go\r\n"))
     a, b = request("A", "11", "1", "2"), request("B", "12", "3", "4")
-    (folder / "vando.ini").write_bytes(settings_bytes(extra=b"standin_wait_for.A=go\r\n"))
     (folder / "vandobatch.txt").write_bytes(batch_line(a) + b"\r\n" + batch_line(b))
     runner = open_runner(folder)
 
@@ -279,9 +272,8 @@ def test_window_answers_and_takes_no_click_while_the_tool_runs(tool, open_runner
 
 
 def test_close_command_during_a_build_stops_after_it(tool, open_runner, drive):
-    folder = tool()
+    folder = tool(settings=settings_bytes(extra=b"standin_wait_for.A=go\r\n"))
     a, b, c = request("A", "11", "1", "2"), request("B", "12", "3", "4"), request("C", "13", "5", "6")
-    (folder / "vando.ini").write_bytes(settings_bytes(extra=b"standin_wait_for.A=go\r\n"))
     (folder / "vandobatch.txt").write_bytes(batch_line(a) + b"\r\n" + batch_line(b) + b"\r\n" + batch_line(c))
     runner = open_runner(folder)
 
@@ -296,15 +288,14 @@ def test_close_command_during_a_build_stops_after_it(tool, open_runner, drive):
     assert of_kind(stopping, "labels") == [["", STOPPING_CALL]]
     [exit_button] = [t for t in of_kind(stopping, "texts")[0][0] if t[1] == "2"]
     assert exit_button[2] == "Stopping..."
-    assert int(exit_button[3]) <= int(exit_button[5]) - 2 * 3, "the whole text shows inside the button's edge"
+    assert int(exit_button[3]) <= int(exit_button[5]) - 2 * BUTTON_EDGE, "the whole text shows inside the button's edge"
     assert standin_runs(folder) == [run_record("-ft", a)]
     assert (folder / "vandobatch.txt").read_bytes() == batch_line(b) + b"\r\n" + batch_line(c) + b"\r\n"
 
 
 def test_unattended_run_beside_an_idle_runner_works_the_list_off(tool, open_runner):
-    folder = tool()
+    folder = tool(settings=settings_bytes())
     a, b = request("A", "11", "1", "2"), request("B", "12", "3", "4")
-    (folder / "vando.ini").write_bytes(settings_bytes())
     (folder / "vandobatch.txt").write_bytes(batch_line(a) + b"\r\n" + batch_line(b))
     open_runner(folder)
 
@@ -351,7 +342,7 @@ def test_list_columns_and_the_info_box_of_the_system_menu(tool, open_runner, dri
 
     # Without their widths the columns are a few pixels wide and each row
     # shows as dots.
-    assert of_kind(lines, "columns") == [[[80, 80, 80, 40, 60, 60]]]
+    assert of_kind(lines, "columns") == [[COLUMN_WIDTHS]]
     [[menu]] = of_kind(lines, "menu")
     assert menu[-2:] == [["0", ""], ["16", "Inf&o über vando_batchrunner..."]]
     [[caption, controls]] = of_kind(lines, "info")

@@ -26,6 +26,8 @@ std::string Shown(const std::string& text)
     return "\"" + shown + (text.size() > 80 ? "...\"" : "\"");
 }
 
+} // namespace
+
 std::string ArgumentOf(const std::string& line)
 {
     size_t start = 0;
@@ -37,8 +39,6 @@ std::string ArgumentOf(const std::string& line)
     }
     return line.substr(start);
 }
-
-} // namespace
 
 void QueueLedger::Started(const std::string& argument, int nVersion)
 {

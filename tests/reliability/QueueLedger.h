@@ -12,6 +12,10 @@
 // the queue_check program, for the same tests under Wine.
 namespace reliability {
 
+// The recorder's argument a line of the list carries, which names its
+// request: what follows the line's sixth ";", empty where there is none.
+std::string ArgumentOf(const std::string& line);
+
 class QueueLedger {
 public:
     // The version of vando.ini a line of the list was recorded from, or -1

@@ -13,7 +13,7 @@
 // Exit status 0 when the batch ended, 2 when the dialog closed itself, 4
 // when it showed a message without closing (the message boxes it showed go
 // to standard error).
-#include "common/BatchLine.h"
+#include "QueueLedger.h"
 #include "platform/FileSystem.h"
 #include "platform/WinApp.h"
 #include "platform/headless/Headless.h"
@@ -29,17 +29,6 @@
 namespace {
 
 CWinApp theApp;
-
-// The recorder's argument: what follows field 6 of the request's line.
-std::string RequestArgument(const CString& strRequest)
-{
-    CString strLine = strRequest;
-    CString strSettings;
-    StoreBatchLine(strLine, strSettings);
-    const std::string& rest = strLine.Str();
-    const size_t sep = rest.find(';');
-    return sep == std::string::npos ? std::string() : rest.substr(sep + 1);
-}
 
 void NoteLaunch(const char* pszLog, const std::string& argument)
 {
@@ -91,7 +80,7 @@ int main(int argc, char* argv[])
         return RunTool(run);
     });
     CRunnerDlg dlg(kLockWaitMs, [&argument](const ToolStart& start, int& nStatus) {
-        argument = RequestArgument(start.strRequest);
+        argument = reliability::ArgumentOf(start.strRequest.Str());
         return StartToolProgram(start, nStatus);
     });
     headless::Open(dlg);

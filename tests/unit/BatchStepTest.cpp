@@ -57,10 +57,8 @@ string Shown(string text)
     return text;
 }
 
-const string kTwoRequests = kRequestA + "\r\n" + kRequestB;
-
-struct StepCase {
-    Spoil spoil;
+// A row is named after what is done to the folder.
+struct StepCase : Spoil {
     string list;
     // What the tool does: whether it starts, and its status.
     bool bStarts;
@@ -79,11 +77,6 @@ struct StepCase {
     string iniAfter;
     string failedAfter;
 };
-
-void PrintTo(const StepCase& c, std::ostream* os)
-{
-    *os << c.spoil.name;
-}
 
 class Step : public testing::TestWithParam<StepCase> {
 protected:
@@ -113,7 +106,7 @@ TEST_P(Step, TellsWhatHappenedAndWhatToShow)
     if (!c.list.empty())
         folder.Write("vandobatch.txt", c.list);
     CFolderLock otherProgramsLock;
-    c.spoil.before(folder, otherProgramsLock);
+    c.before(folder, otherProgramsLock);
 
     int nStarts = 0;
     BatchStepInput input;
@@ -125,7 +118,7 @@ TEST_P(Step, TellsWhatHappenedAndWhatToShow)
     input.startTool = [&](const ToolStart&, int& nStatus) {
         ++nStarts;
         headless::AdvanceClock(kRunMs);
-        c.spoil.duringRun(folder, otherProgramsLock);
+        c.duringRun(folder, otherProgramsLock);
         nStatus = c.nStatus;
         return c.bStarts;
     };
@@ -165,10 +158,6 @@ TEST_P(Step, TellsWhatHappenedAndWhatToShow)
     }
 }
 
-// What is meant for a vando.ini that cannot be read: the request alone.
-const string kOnlyTheRequestsSettings =
-    "scenery_name=A\nzoom_level=1\nplane_long=2\nplane_lat=3\nhi_res_textures_threshold_radius_m=4\n"
-    "low_res_textures_threshold_radius_m=5\n";
 const string kSettingsPath = "<dir>" + string(1, platform::kPathSeparator) + "vando.ini";
 
 INSTANTIATE_TEST_SUITE_P(Cases, Step, testing::Values(
@@ -209,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Step, testing::Values(
     StepCase{{"ListUnreadableAfterTheRun", kNothing, kUnreadable("vandobatch.txt")}, kTwoRequests, true, 0,
              StepOutcome::listNotUpdated, AfterStep::closeRunner, true, "0", 2, {kListFailed}, 1,
              std::nullopt, kIniWithA, ""}
-), [](const testing::TestParamInfo<StepCase>& info) { return string(info.param.spoil.name); });
+), CaseName());
 
 // The tool gets the real tool's path, the option and the request it builds;
 // the row and the call are shown before it starts, its status once it ends.
@@ -309,13 +298,13 @@ TEST_F(Runner, FailedRequestThatCannotBeRecordedStaysFirst)
 {
     folder.Write("vando.ini", kIni);
     folder.MakeUnreadable("vandobatch_failed.txt");
-    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    folder.Write("vandobatch.txt", kTwoRequests);
     exitStatus = 4;
     StartBatch(dlg, "-ft");
     Tick();
     EXPECT_EQ(MessageTexts(), std::vector<string>{"The failed request could not be added to " +
                                               folder.Path("vandobatch_failed.txt").Str() + "! Batch stopped"});
-    EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestA + "\r\n" + kRequestB);
+    EXPECT_EQ(folder.Read("vandobatch.txt"), kTwoRequests);
     EXPECT_TRUE(folder.IsUnreadable("vandobatch_failed.txt"));
     EXPECT_FALSE(g_bRunning);
     EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "4", "0:00"}}));
@@ -324,7 +313,7 @@ TEST_F(Runner, FailedRequestThatCannotBeRecordedStaysFirst)
 TEST_F(Runner, RowsAreNumberedAcrossBatches)
 {
     folder.Write("vando.ini", kIni);
-    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    folder.Write("vandobatch.txt", kTwoRequests);
     StartBatch(dlg, "-ft");
     Tick();
     EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestB + "\r\n");
@@ -392,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, RunnerStatus, testing::Values(
 TEST_F(Runner, RequestRecordedDuringTheRunIsKept)
 {
     folder.Write("vando.ini", kIni);
-    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    folder.Write("vandobatch.txt", kTwoRequests);
     CString strRecorderError = "not run";
     duringRun = [&] { strRecorderError = RecordRequest(folder.Dir(), "-new"); };
     StartBatch(dlg, "-ft");
@@ -404,7 +393,7 @@ TEST_F(Runner, RequestRecordedDuringTheRunIsKept)
 TEST_F(Runner, RequestTakenOffByOthersMeanwhileLeavesTheirListAlone)
 {
     folder.Write("vando.ini", kIni);
-    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    folder.Write("vandobatch.txt", kTwoRequests);
     duringRun = [&] { folder.Write("vandobatch.txt", kRequestB + "\r\n"); };
     StartBatch(dlg, "-ft");
     Tick();
@@ -436,8 +425,7 @@ class RunnerToolGone : public Runner, public testing::WithParamInterface<Spoil> 
 TEST_P(RunnerToolGone, StopsTheBatchAndKeepsTheRequestFirst)
 {
     folder.Write("vando.ini", kIni);
-    const string list = kRequestA + "\r\n" + kRequestB;
-    folder.Write("vandobatch.txt", list);
+    folder.Write("vandobatch.txt", kTwoRequests);
     CFolderLock unused;
     GetParam().before(folder, unused);
     StartBatch(dlg, "-ft");
@@ -447,14 +435,14 @@ TEST_P(RunnerToolGone, StopsTheBatchAndKeepsTheRequestFirst)
                                               " could not be started! Batch stopped"});
     EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "not started", ""}}));
     EXPECT_TRUE(RowsOnScreen());
-    EXPECT_EQ(folder.Read("vandobatch.txt"), list);
+    EXPECT_EQ(folder.Read("vandobatch.txt"), kTwoRequests);
     EXPECT_FALSE(g_bRunning);
     EXPECT_FALSE(headless::IsEnded(dlg));
     Tick();
     EXPECT_EQ(MessageTexts().size(), 1u) << "the batch has stopped";
 
     // With the tool back, the next batch builds the request after all.
-    std::filesystem::remove_all(folder.Path("vando_original.exe").Str());
+    folder.Remove("vando_original.exe");
     folder.Write("vando_original.exe", "the tool");
     headless::Click(dlg, IDC_RUN_BATCH);
     Tick();
@@ -463,7 +451,7 @@ TEST_P(RunnerToolGone, StopsTheBatchAndKeepsTheRequestFirst)
 }
 
 const auto kRemoveTool = [](const TempFolder& folder, CFolderLock&) {
-    std::filesystem::remove(folder.Path("vando_original.exe").Str());
+    folder.Remove("vando_original.exe");
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, RunnerToolGone, testing::Values(
@@ -512,8 +500,7 @@ TEST_P(RunnerSettingsFailure, TellsThreeTimesAndEndsWithTheRequestStillFirst)
     CFolderLock unused;
     GetParam().before(folder, unused);
     const string settings = folder.Read("vando.ini");
-    const string list = kRequestA + "\r\n" + kRequestB;
-    folder.Write("vandobatch.txt", list);
+    folder.Write("vandobatch.txt", kTwoRequests);
     StartBatch(dlg, "-ft");
     Tick();
 
@@ -524,7 +511,7 @@ TEST_P(RunnerSettingsFailure, TellsThreeTimesAndEndsWithTheRequestStillFirst)
     for (const auto& shown : headless::MessageBoxes())
         EXPECT_EQ(shown.strCaption, AfxGetAppTitle());
     EXPECT_TRUE(headless::ProgramRuns().empty());
-    EXPECT_EQ(folder.Read("vandobatch.txt"), list);
+    EXPECT_EQ(folder.Read("vandobatch.txt"), kTwoRequests);
     EXPECT_EQ(folder.Read("vando.ini"), settings) << "left as it was";
     EXPECT_EQ(ListRows(), (Rows{{"0", "2", "3", "1", "", ""}}));
     EXPECT_TRUE(headless::IsEnded(dlg));
@@ -566,8 +553,7 @@ class RunnerListFailure : public Runner, public testing::WithParamInterface<Spoi
 TEST_P(RunnerListFailure, TellsAndEndsAfterTheRun)
 {
     folder.Write("vando.ini", kIni);
-    const string list = kRequestA + "\r\n" + kRequestB;
-    folder.Write("vandobatch.txt", list);
+    folder.Write("vandobatch.txt", kTwoRequests);
     CFolderLock otherProgramsLock;
     duringRun = [&] { GetParam().duringRun(folder, otherProgramsLock); };
     exitStatus = 3;

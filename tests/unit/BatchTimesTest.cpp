@@ -3,7 +3,6 @@
 #include "RunnerFixture.h"
 #include "platform/headless/Headless.h"
 
-#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -142,7 +141,7 @@ TEST_F(RunnerTimes, StoppedBatchClearsTimeLeftAndProgress)
     Tick();
     ASSERT_EQ(Text(IDC_TIME_LEFT), "about 2 min left");
 
-    std::filesystem::remove(folder.Path("vando_original.exe").Str());
+    folder.Remove("vando_original.exe");
     Tick();
     EXPECT_EQ(MessageTexts().size(), 1u);
     EXPECT_FALSE(g_bRunning);

@@ -1,7 +1,6 @@
 // Every fast path of the rule that cleans a file's lines gives what the rule,
-// stated plainly, gives: the reader in memory and from a file, the first line
-// read alone, and each form of the writer's check for a list it can add to
-// as it stands.
+// stated plainly, gives: the reader in memory and from a file, and each form
+// of the writer's check for a list it can add to as it stands.
 #include "LineRule.h"
 #include "TempFolder.h"
 #include "common/Globals.h"

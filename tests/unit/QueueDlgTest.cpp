@@ -118,7 +118,7 @@ TEST_F(QueueDialog, RemovingSeveralAsksFirst)
 
 TEST_F(QueueDialog, AChangeWhoseRequestIsGoneChangesNothingAndSaysSo)
 {
-    folder.Write(kBatchListFile, kRequestA + "\r\n" + kRequestB);
+    folder.Write(kBatchListFile, kTwoRequests);
     Open();
     folder.Write(kBatchListFile, kRequestB);
     ClickOn({0}, IDC_QUEUE_TOP);
@@ -221,7 +221,7 @@ TEST_F(Runner, QueueOpensDuringABuildAndItsFirstRequestIsBuiltNext)
 
 TEST_F(Runner, QueueOpensBetweenBuildsAndTheWaitingCountFollows)
 {
-    folder.Write(kBatchListFile, kRequestA + "\r\n" + kRequestB);
+    folder.Write(kBatchListFile, kTwoRequests);
     headless::SetModalHandler([&](CDialog& queue) {
         headless::Select(queue, IDC_QUEUE_LIST, {0});
         headless::Click(queue, IDC_QUEUE_REMOVE);

@@ -146,27 +146,33 @@ INSTANTIATE_TEST_SUITE_P(Files, Requeue, testing::Values(
                 A + "\r\n" + B + "\r\n", ""}
 ), CaseName());
 
-TEST(Requeue, AFailureBetweenTheTwoWritesLeavesTheRequestsInBothFiles)
+// A write that fails partway: the failed file keeps every request, so none
+// is lost, whichever of the two files could not be written.
+struct RequeueFailureCase : NamedCase {
+    const char* pszBlocked;
+    QueueChange change;
+    string listAfter;
+};
+
+class RequeueFailure : public testing::TestWithParam<RequeueFailureCase> {};
+
+TEST_P(RequeueFailure, KeepsTheFailedFile)
 {
+    const RequeueFailureCase& c = GetParam();
     TempFolder folder;
     folder.Write(kBatchListFile, A);
     folder.Write(kFailedListFile, B + "\r\n");
-    folder.BlockWrites(kFailedListFile);
-    EXPECT_EQ(RequeueFailed(folder.Dir(), kTestLockTimeoutMs).change, QueueChange::failedNotEmptied);
-    EXPECT_EQ(folder.Read(kBatchListFile), A + "\r\n" + B + "\r\n");
+    folder.BlockWrites(c.pszBlocked);
+    EXPECT_EQ(RequeueFailed(folder.Dir(), kTestLockTimeoutMs).change, c.change);
+    EXPECT_EQ(folder.Read(kBatchListFile), c.listAfter);
     EXPECT_EQ(folder.Read(kFailedListFile), B + "\r\n");
 }
 
-TEST(Requeue, AListThatCannotBeWrittenKeepsTheFailedFile)
-{
-    TempFolder folder;
-    folder.Write(kBatchListFile, A);
-    folder.Write(kFailedListFile, B + "\r\n");
-    folder.BlockWrites(kBatchListFile);
-    EXPECT_EQ(RequeueFailed(folder.Dir(), kTestLockTimeoutMs).change, QueueChange::listNotWritten);
-    EXPECT_EQ(folder.Read(kBatchListFile), A);
-    EXPECT_EQ(folder.Read(kFailedListFile), B + "\r\n");
-}
+INSTANTIATE_TEST_SUITE_P(Writes, RequeueFailure, testing::Values(
+    RequeueFailureCase{"FailedFileNotEmptiedLeavesTheRequestsInBothFiles", kFailedListFile,
+                       QueueChange::failedNotEmptied, A + "\r\n" + B + "\r\n"},
+    RequeueFailureCase{"ListNotWrittenLeavesItAsItWas", kBatchListFile, QueueChange::listNotWritten, A}
+), CaseName());
 
 // Bad input as the runner meets it elsewhere: every change says why and
 // leaves both files as they were.

@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, RecorderNotRecorded, testing::Values(
     NotRecorded{"SettingsUnreadable", [](const TempFolder& f, CFolderLock&) { f.MakeUnreadable("vando.ini"); },
                 "settings file", " is in use or cannot be read"},
     NotRecorded{"SettingsAreAFolder", [](const TempFolder& f, CFolderLock&) {
-        std::filesystem::remove(f.Path("vando.ini").Str());
+        f.Remove("vando.ini");
         f.MakeFolder("vando.ini");
     }, "settings file", " is in use or cannot be read"},
     NotRecorded{"SettingsSavedAsUnicode", [](const TempFolder& f, CFolderLock&) {
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, RecorderNotRecorded, testing::Values(
     NotRecorded{"ListUnreadableButReplaceable", [](const TempFolder& f, CFolderLock&) { f.MakeUnreadable("vandobatch.txt"); },
                 "batch list", " is in use or cannot be written"},
     NotRecorded{"ListIsAFolder", [](const TempFolder& f, CFolderLock&) {
-        std::filesystem::remove(f.Path("vandobatch.txt").Str());
+        f.Remove("vandobatch.txt");
         f.MakeFolder("vandobatch.txt");
     }, "batch list", " is in use or cannot be written"},
     NotRecorded{"LockKeptByAnotherProgram", [](const TempFolder& f, CFolderLock& lock) { ASSERT_TRUE(lock.Lock(f.Dir(), kBatchListLock, 0)); },

@@ -3,7 +3,6 @@
 #include "RunnerFixture.h"
 #include "runner/RunnerApp.h"
 
-#include <filesystem>
 #include <functional>
 #include <new>
 #include <vector>
@@ -31,7 +30,7 @@ TEST_F(Runner, ApplicationRunsTheDialogAsItsMainWindowAndEnds)
 // it works the list off.
 TEST_F(Runner, IdleRunnerLeavesTheFolderToAnotherRunnersBatch)
 {
-    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    folder.Write("vandobatch.txt", kTwoRequests);
     headless::SetProgramHandler([](const headless::ProgramRun&) { return 0; });
     int nOpen = 0;
     int nSecondsStatus = -1;
@@ -60,7 +59,7 @@ TEST_F(Runner, BatchRunningInTheFolderKeepsOtherRunnersOut)
 {
     folder.Write("vando.ini", kIni);
     folder.Write("vando.exe", "recorder");
-    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    folder.Write("vandobatch.txt", kTwoRequests);
     const string running = "A batch is already running in " + folder.Dir().Str() + "! ";
     int nUnattendedStatus = -1;
     std::vector<string> shownByOthers;
@@ -174,11 +173,9 @@ TEST_P(RunnerUnattended, RunsTheBatchClosesAndTellsHowItWent)
     EXPECT_EQ(folder.Read("vandobatch_failed.txt"), c.failedAfter);
 }
 
-const string kTwoRequests = kRequestA + "\r\n" + kRequestB;
-
 void RemoveTool(const TempFolder& folder)
 {
-    std::filesystem::remove(folder.Path("vando_original.exe").Str());
+    folder.Remove("vando_original.exe");
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, RunnerUnattended, testing::Values(

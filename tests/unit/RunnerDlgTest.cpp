@@ -138,7 +138,7 @@ TEST_F(Runner, WaitingCountFollowsTheList)
 
 TEST_F(Runner, WaitingCountOfAListFoundEmptyIsNone)
 {
-    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    folder.Write("vandobatch.txt", kTwoRequests);
     headless::Open(dlg);
     EXPECT_EQ(Text(IDC_WAITING), "Waiting: 2");
     // Emptied by hand meanwhile.
@@ -162,7 +162,7 @@ TEST_F(Runner, OnlyExitIsTakenWhileTheToolRuns)
 {
     folder.Write("vando.ini", kIni);
     folder.Write("vando.exe", "recorder");
-    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    folder.Write("vandobatch.txt", kTwoRequests);
     const std::vector<int> inputs = {IDCANCEL, IDC_RUN_BATCH, IDC_OPTION, IDC_REMOVE_TOOL};
     std::vector<bool> enabledDuringRun;
     duringRun = [&] {
@@ -196,7 +196,7 @@ TEST_F(Runner, OnlyExitIsTakenWhileTheToolRuns)
 TEST_F(Runner, EnterIsIgnoredWhileTheToolRuns)
 {
     folder.Write("vando.ini", kIni);
-    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    folder.Write("vandobatch.txt", kTwoRequests);
     duringRun = [&] { headless::Click(dlg, IDOK); };
     StartBatch(dlg, "-ft");
     Tick();
@@ -246,7 +246,7 @@ TEST_F(Runner, ClosingDuringABuildStopsAfterIt)
 // an unattended batch closed so has stopped early.
 TEST_F(Runner, ClosingBetweenTwoBuildsOfAnUnattendedBatchStopsIt)
 {
-    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    folder.Write("vandobatch.txt", kTwoRequests);
     dlg.RunUnattended("-ft");
     headless::Open(dlg);
     Tick();
@@ -263,7 +263,7 @@ TEST_F(Runner, ClosingBetweenTwoBuildsOfAnUnattendedBatchStopsIt)
 TEST_F(Runner, UnexpectedErrorInAStepIsToldAndClosesTheRunner)
 {
     folder.Write("vando.ini", kIni);
-    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    folder.Write("vandobatch.txt", kTwoRequests);
     duringRun = [] { throw std::bad_alloc(); };
     StartBatch(dlg, "-ft");
     Tick();
@@ -271,7 +271,7 @@ TEST_F(Runner, UnexpectedErrorInAStepIsToldAndClosesTheRunner)
                                                   "built stay in the list."});
     EXPECT_TRUE(headless::IsEnded(dlg));
     EXPECT_FALSE(g_bRunning);
-    EXPECT_EQ(folder.Read("vandobatch.txt"), kRequestA + "\r\n" + kRequestB);
+    EXPECT_EQ(folder.Read("vandobatch.txt"), kTwoRequests);
 }
 
 TEST_F(Runner, RemoveToolDuringABatchStopsTheBatchFirst)
@@ -297,7 +297,7 @@ TEST_F(Runner, TickWhileAStepShowsAMessageStartsNoSecondStep)
 {
     folder.Write("vando.ini", kIni);
     folder.BlockWrites("vando.ini");
-    folder.Write("vandobatch.txt", kRequestA + "\r\n" + kRequestB);
+    folder.Write("vandobatch.txt", kTwoRequests);
     int nTicks = 0;
     bool bHandled = true;
     headless::SetMessageBoxHandler([&](const headless::MessageBoxShown&) {
@@ -321,10 +321,7 @@ TEST_F(Runner, SettingsSavedAsUnicodeAreNotShownAsTheirBytes)
     folder.Write("vandobatch.txt", kRequestA);
     StartBatch(dlg, "-ft");
     Tick();
-    EXPECT_EQ(MessageTexts(), (std::vector<string>{kSettingsFailed,
-                                                   "scenery_name=A\nzoom_level=1\nplane_long=2\nplane_lat=3\n"
-                                                   "hi_res_textures_threshold_radius_m=4\n"
-                                                   "low_res_textures_threshold_radius_m=5\n",
+    EXPECT_EQ(MessageTexts(), (std::vector<string>{kSettingsFailed, kOnlyTheRequestsSettings,
                                                    folder.Path("vando.ini").Str()}));
 }
 

@@ -25,6 +25,12 @@ inline const std::string kIniWithA =
     "hi_res_textures_threshold_radius_m=4\r\nlow_res_textures_threshold_radius_m=5\r\nlast=x z\r\n";
 inline const std::string kRequestA = "A;1;2;3;4;5;-ft";
 inline const std::string kRequestB = "B;6;7;8;9;10;";
+inline const std::string kTwoRequests = kRequestA + "\r\n" + kRequestB;
+// What kRequestA alone writes into vando.ini, as a message box shows it:
+// what is meant for a vando.ini that cannot be read.
+inline const std::string kOnlyTheRequestsSettings =
+    "scenery_name=A\nzoom_level=1\nplane_long=2\nplane_lat=3\nhi_res_textures_threshold_radius_m=4\n"
+    "low_res_textures_threshold_radius_m=5\n";
 inline const char* const kInfoMenu = "Inf&o \xFC" "ber vando_batchrunner...";
 inline const char* const kSettingsFailed = "The vando.ini file could not be written! Procces aborted";
 inline const char* const kListFailed = "Batch cant be updated";

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -213,8 +213,7 @@ TEST(AppendLineInPlaceFailure, ChangesNothingWhereTheFileCannotBeWritten)
     TempFolder folder;
     folder.MakeUnreadable("link.txt");
     folder.Write("readonly.txt", "a\r\n");
-    std::filesystem::permissions(folder.Path("readonly.txt").Str(), std::filesystem::perms::owner_read |
-                                 std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    folder.MakeReadOnly("readonly.txt");
     folder.MakeFolder("folder.txt");
     for (const char* pszName : {"link.txt", "readonly.txt", "folder.txt"})
         EXPECT_FALSE(g_writer.AppendLineInPlace(folder.Path(pszName), "n")) << pszName;
@@ -269,8 +268,6 @@ TEST(WriteAllSafety, AReaderKeepingTheOldFileOpenSeesTheOldContentWhole)
     EXPECT_EQ(folder.Read("f.txt"), "new\r\n");
 }
 
-} // namespace
-
 // Notepad's "UTF-8 with BOM": the mark before a list's first line is no part
 // of it, even when that line is empty.
 TEST(ReadList, ReadsPastAUtf8MarkAtTheStartOnly)
@@ -288,3 +285,5 @@ TEST(ReadList, ReadsPastAUtf8MarkAtTheStartOnly)
         EXPECT_EQ(text.Str(), lines) << bytes;
     }
 }
+
+} // namespace

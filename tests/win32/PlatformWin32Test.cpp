@@ -72,15 +72,12 @@ CString CopyOfThisProgram(const CString& strFolder)
 // interpreter trip over; the tests that take a table of names ask for others.
 class Win32Folder : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_folder.emplace(FolderName().Str());
-        m_strDir = m_folder->Dir();
-    }
+    void SetUp() override { m_folder.emplace(FolderName().Str()); }
     void TearDown() override { m_folder.reset(); }
 
     virtual CString FolderName() const { return "vando (x86) & ^ ! test"; }
 
+    const CString& Dir() const { return m_folder->Dir(); }
     CString Path(const char* pszName) const { return m_folder->Path(pszName); }
 
     void Write(const char* pszName, const std::string& bytes) const { WriteBytesTo(Path(pszName), bytes); }
@@ -92,7 +89,6 @@ protected:
     }
 
     std::optional<TempFolder> m_folder;
-    CString m_strDir;
 };
 
 // The folder names real users have, in each of which every test of this
@@ -122,7 +118,7 @@ TEST_P(Win32NamedFolder, WriteAllReplacesWholeAndLeavesNoTemporaryFile)
     EXPECT_EQ(Read("f.txt"), "a\r\nM\xE4rz");
     EXPECT_EQ(g_reader.ReadAll(Path("f.txt")), CString("a\nM\xE4rz\n"));
     WIN32_FIND_DATAW data;
-    const HANDLE hFind = FindFirstFileW(WideText(m_strDir + "\\*.tmp").c_str(), &data);
+    const HANDLE hFind = FindFirstFileW(WideText(Dir() + "\\*.tmp").c_str(), &data);
     EXPECT_EQ(hFind, INVALID_HANDLE_VALUE);
     if (hFind != INVALID_HANDLE_VALUE)
         FindClose(hFind);
@@ -291,38 +287,38 @@ CString ShortForm(const CString& strPath)
 TEST_P(Win32NamedFolder, FolderLockIsOnePerFolderWhateverItsSpelling)
 {
     CFolderLock lock;
-    ASSERT_TRUE(lock.Lock(m_strDir, "list", 1000));
-    std::string slashes = m_strDir.Str();
+    ASSERT_TRUE(lock.Lock(Dir(), "list", 1000));
+    std::string slashes = Dir().Str();
     std::replace(slashes.begin(), slashes.end(), '\\', '/');
     const struct {
         const char* pszSpelling;
         CString strFolder;
     } spellings[] = {
-        {"as it is", m_strDir},
-        {"upper case", UpperCase(m_strDir)},
+        {"as it is", Dir()},
+        {"upper case", UpperCase(Dir())},
         {"slashes", CString(slashes)},
         // Doubled, because a backslash before the closing quote would escape it.
-        {"trailing backslash", m_strDir + "\\\\"},
-        {"short form", ShortForm(m_strDir)},
+        {"trailing backslash", Dir() + "\\\\"},
+        {"short form", ShortForm(Dir())},
     };
     for (const auto& spelling : spellings)
         EXPECT_FALSE(LockedByAnotherProgram(spelling.strFolder)) << spelling.pszSpelling;
-    EXPECT_TRUE(LockedByAnotherProgram(m_strDir + "-other"));
+    EXPECT_TRUE(LockedByAnotherProgram(Dir() + "-other"));
     lock.Unlock();
-    EXPECT_TRUE(LockedByAnotherProgram(m_strDir));
+    EXPECT_TRUE(LockedByAnotherProgram(Dir()));
 }
 
 // Such a lock grants others no more than waiting on it and releasing it.
 TEST_F(Win32Folder, FolderLockMadeByAnotherUsersProgramIsHadAllTheSame)
 {
-    const HANDLE hOthers = CreateOthersMutex(FolderLockName(m_strDir, "list"));
+    const HANDLE hOthers = CreateOthersMutex(FolderLockName(Dir(), "list"));
     ASSERT_NE(hOthers, nullptr);
 
     CFolderLock lock;
-    ASSERT_TRUE(lock.Lock(m_strDir, "list", 1000));
-    EXPECT_FALSE(LockedByAnotherProgram(m_strDir));
+    ASSERT_TRUE(lock.Lock(Dir(), "list", 1000));
+    EXPECT_FALSE(LockedByAnotherProgram(Dir()));
     lock.Unlock();
-    EXPECT_TRUE(LockedByAnotherProgram(m_strDir));
+    EXPECT_TRUE(LockedByAnotherProgram(Dir()));
     CloseHandle(hOthers);
 }
 
@@ -331,8 +327,8 @@ TEST_F(Win32Folder, FolderLockMadeByAnotherUsersProgramIsHadAllTheSame)
 TEST_F(Win32Folder, FolderLockGrantsEveryoneWaitingAndReleasingOnly)
 {
     CFolderLock lock;
-    ASSERT_TRUE(lock.Lock(m_strDir, "list", 1000));
-    const HANDLE hMutex = OpenMutexW(READ_CONTROL, FALSE, WideText(FolderLockName(m_strDir, "list")).c_str());
+    ASSERT_TRUE(lock.Lock(Dir(), "list", 1000));
+    const HANDLE hMutex = OpenMutexW(READ_CONTROL, FALSE, WideText(FolderLockName(Dir(), "list")).c_str());
     ASSERT_NE(hMutex, nullptr);
     PACL pGiven = nullptr;
     PSECURITY_DESCRIPTOR pGivenDescriptor = nullptr;
@@ -364,8 +360,8 @@ TEST_F(Win32Folder, FolderLockGrantsEveryoneWaitingAndReleasingOnly)
 
 TEST_F(Win32Folder, FolderLockOfAProgramThatDiedIsFree)
 {
-    EXPECT_EQ(RunHelper(CString("--lock-and-die ") + Quoted(m_strDir)), 9);
-    EXPECT_TRUE(LockedByAnotherProgram(m_strDir));
+    EXPECT_EQ(RunHelper(CString("--lock-and-die ") + Quoted(Dir())), 9);
+    EXPECT_TRUE(LockedByAnotherProgram(Dir()));
 }
 
 // Starts a helper that takes the folder's lock and dies with it a moment
@@ -405,13 +401,13 @@ DWORD WINAPI EndIfHung(void* pProcess)
 // file whole.
 TEST_F(Win32Folder, FolderLockWhoseHolderDiesWhileWaitedForIsHad)
 {
-    const HANDLE hHolder = StartDyingHolder(m_strDir, Path("holding"));
+    const HANDLE hHolder = StartDyingHolder(Dir(), Path("holding"));
     ASSERT_NE(hHolder, nullptr) << "the helper did not take the lock";
     const HANDLE hWatch = CreateThread(nullptr, 0, EndIfHung, hHolder, 0, nullptr);
     ASSERT_NE(hWatch, nullptr);
 
     CFolderLock lock;
-    EXPECT_TRUE(lock.Lock(m_strDir, "list", 2 * kHungAfterMs));
+    EXPECT_TRUE(lock.Lock(Dir(), "list", 2 * kHungAfterMs));
     WaitForSingleObject(hWatch, INFINITE);
     CloseHandle(hWatch);
     CloseHandle(hHolder);
@@ -472,7 +468,7 @@ std::string ArgumentsSeenBy(const CString& strProgram)
 
 TEST_P(Win32NamedFolder, RunProgramStartsTheProgramWithTheArgumentsAsTyped)
 {
-    const CString strProgram = CopyOfThisProgram(m_strDir);
+    const CString strProgram = CopyOfThisProgram(Dir());
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     const CString strMarker = SystemText(temp, lstrlenW(temp)) + "vando echo " +
@@ -509,7 +505,7 @@ TEST_P(Win32NamedFolder, RunProgramStartsTheProgramWithTheArgumentsAsTyped)
 // As the task scheduler starts the runner: in the system folder.
 TEST_P(Win32NamedFolder, RunProgramRunsTheProgramInItsOwnFolder)
 {
-    const CString strProgram = CopyOfThisProgram(m_strDir);
+    const CString strProgram = CopyOfThisProgram(Dir());
     wchar_t callerFolder[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, callerFolder);
     wchar_t systemFolder[MAX_PATH];
@@ -520,7 +516,7 @@ TEST_P(Win32NamedFolder, RunProgramRunsTheProgramInItsOwnFolder)
     SetCurrentDirectoryW(callerFolder);
     ASSERT_TRUE(bStarted);
     EXPECT_EQ(nStatus, 7);
-    EXPECT_EQ(ReadBytesOf(Path("current folder.txt")), m_strDir.Str());
+    EXPECT_EQ(ReadBytesOf(Path("current folder.txt")), Dir().Str());
 }
 
 // A runner ended from the task manager during a build: the interpreter and
@@ -528,7 +524,7 @@ TEST_P(Win32NamedFolder, RunProgramRunsTheProgramInItsOwnFolder)
 // runner's build of the same request.
 TEST_F(Win32Folder, RunProgramsProgramEndsWithTheCallerEndedDuringTheRun)
 {
-    const CString strProgram = CopyOfThisProgram(m_strDir);
+    const CString strProgram = CopyOfThisProgram(Dir());
     EXPECT_EQ(RunHelper(CString("--run-and-be-ended ") + Quoted(strProgram)), 9);
     const DWORD dwProgramId = std::strtoul(Read("program id.txt").c_str(), nullptr, 10);
     ASSERT_NE(dwProgramId, 0u) << "the program never ran";
@@ -544,7 +540,7 @@ TEST_F(Win32Folder, RunProgramsProgramEndsWithTheCallerEndedDuringTheRun)
 
 TEST_F(Win32Folder, RunProgramGivesTheProgramItsFullPath)
 {
-    const CString strProgram = CopyOfThisProgram(m_strDir);
+    const CString strProgram = CopyOfThisProgram(Dir());
     int nStatus = -1;
     ASSERT_TRUE(platform::RunProgram(strProgram, "--exit-with 7", nStatus));
     EXPECT_EQ(nStatus, 7);
@@ -557,7 +553,7 @@ TEST_F(Win32Folder, RunProgramGivesTheProgramItsFullPath)
 // must still tell whether the tool ran, and "Remove Tool" must still work.
 TEST_F(Win32Folder, AFolderTooDeepForTheToolsPathRunsItOrSaysItCannotAndReplacesIt)
 {
-    CString strFolder = m_strDir;
+    CString strFolder = Dir();
     const int nDeepest = MAX_PATH - 1 - static_cast<int>(std::strlen("\\vandobatch.txt"));
     while (static_cast<int>(WideText(strFolder).size()) < nDeepest) {
         const int nRoom = nDeepest - static_cast<int>(WideText(strFolder).size()) - 1;
@@ -632,7 +628,7 @@ TEST_F(Win32Folder, RunProgramHandlesTheThreadsMessagesWhileItWaits)
     PostMessageW(hWnd, kSignalMessage, 0, reinterpret_cast<LPARAM>(hEvent));
     PostQuitMessage(42);
     int nStatus = -1;
-    EXPECT_TRUE(platform::RunProgram(CopyOfThisProgram(m_strDir), CString("--wait-for-event ") + eventName.c_str(),
+    EXPECT_TRUE(platform::RunProgram(CopyOfThisProgram(Dir()), CString("--wait-for-event ") + eventName.c_str(),
                                      nStatus));
     EXPECT_EQ(nStatus, 0) << "the program waited in vain for the message to be handled";
     MSG msg{};
@@ -642,6 +638,33 @@ TEST_F(Win32Folder, RunProgramHandlesTheThreadsMessagesWhileItWaits)
     CloseHandle(hEvent);
     DestroyWindow(hWnd);
     UnregisterClassW(kHandledClass, GetModuleHandleW(nullptr));
+}
+
+// The list control on a real list view: the Queue dialog's list allows
+// several rows selected at once.
+TEST(Win32ListCtrl, SelectsSeveralRowsAndEmptiesTheList)
+{
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
+    ASSERT_TRUE(InitCommonControlsEx(&controls));
+    // A child of a message-only window: no display is needed.
+    const HWND hList = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | LVS_REPORT, 0, 0, 200, 100, HWND_MESSAGE,
+                                       nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(hList, nullptr) << "error " << GetLastError();
+    CListCtrl list;
+    list.Attach(hList);
+    list.InsertColumn(0, "Scenery", 80);
+    for (const char* pszRow : {"A", "B", "C"})
+        list.InsertItem(list.GetItemCount(), pszRow);
+    EXPECT_TRUE(list.GetSelectedItems().empty());
+    EXPECT_TRUE(list.SetItemSelected(0, true));
+    EXPECT_TRUE(list.SetItemSelected(2, true));
+    EXPECT_EQ(list.GetSelectedItems(), (std::vector<int>{0, 2}));
+    EXPECT_TRUE(list.SetItemSelected(0, false));
+    EXPECT_EQ(list.GetSelectedItems(), std::vector<int>{2});
+    EXPECT_TRUE(list.DeleteAllItems());
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_TRUE(list.GetSelectedItems().empty());
+    DestroyWindow(hList);
 }
 
 DWORD WINAPI EndOnceThere(void* pPath)
@@ -738,34 +761,3 @@ int main(int argc, char** argv)
     }
     return RUN_ALL_TESTS();
 }
-
-namespace {
-
-// The list control on a real list view: the Queue dialog's list allows
-// several rows selected at once.
-TEST(Win32ListCtrl, SelectsSeveralRowsAndEmptiesTheList)
-{
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
-    ASSERT_TRUE(InitCommonControlsEx(&controls));
-    // A child of a message-only window: no display is needed.
-    const HWND hList = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | LVS_REPORT, 0, 0, 200, 100, HWND_MESSAGE,
-                                       nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(hList, nullptr) << "error " << GetLastError();
-    CListCtrl list;
-    list.Attach(hList);
-    list.InsertColumn(0, "Scenery", 80);
-    for (const char* pszRow : {"A", "B", "C"})
-        list.InsertItem(list.GetItemCount(), pszRow);
-    EXPECT_TRUE(list.GetSelectedItems().empty());
-    EXPECT_TRUE(list.SetItemSelected(0, true));
-    EXPECT_TRUE(list.SetItemSelected(2, true));
-    EXPECT_EQ(list.GetSelectedItems(), (std::vector<int>{0, 2}));
-    EXPECT_TRUE(list.SetItemSelected(0, false));
-    EXPECT_EQ(list.GetSelectedItems(), std::vector<int>{2});
-    EXPECT_TRUE(list.DeleteAllItems());
-    EXPECT_EQ(list.GetItemCount(), 0);
-    EXPECT_TRUE(list.GetSelectedItems().empty());
-    DestroyWindow(hList);
-}
-
-} // namespace
