@@ -122,36 +122,6 @@ void CStdioFile::KeepLines(CString& strText)
     strText.ReleaseBuffer(static_cast<int>(pOut - pText));
 }
 
-bool CStdioFile::ReadString(CString& strLine)
-{
-    strLine.Empty();
-    if (!m_pReadAhead)
-        m_pReadAhead.reset(new char[kReadAheadSize]);
-    for (bool bAny = false;; bAny = true) {
-        if (m_nReadPos == m_nReadEnd) {
-            const long nRead = platform::ReadRawFile(m_hFile, m_pReadAhead.get(), static_cast<long>(kReadAheadSize));
-            m_bError = nRead < 0;
-            if (nRead <= 0)
-                return bAny && !m_bError;
-            m_nReadPos = 0;
-            m_nReadEnd = static_cast<size_t>(nRead);
-        }
-        const char* const pStart = m_pReadAhead.get() + m_nReadPos;
-        const size_t nLeft = m_nReadEnd - m_nReadPos;
-        const auto* pLf = static_cast<const char*>(std::memchr(pStart, '\n', nLeft));
-        const size_t nTaken = pLf ? static_cast<size_t>(pLf - pStart) : nLeft;
-        strLine.Append(pStart, static_cast<int>(nTaken));
-        m_nReadPos += nTaken;
-        if (pLf) {
-            ++m_nReadPos;
-            // A CR LF may have come in two pieces.
-            if (!strLine.IsEmpty() && strLine[strLine.GetLength() - 1] == '\r')
-                strLine.ReleaseBuffer(strLine.GetLength() - 1);
-            return true;
-        }
-    }
-}
-
 bool CStdioFile::Write(const CString& strData)
 {
     PlanBuffer(static_cast<size_t>(strData.GetLength()));
@@ -225,5 +195,4 @@ void CStdioFile::Close()
     platform::CloseRawFile(m_hFile);
     m_hFile = -1;
     m_nBuffered = 0;
-    m_nReadPos = m_nReadEnd = 0;
 }

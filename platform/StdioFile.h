@@ -39,11 +39,6 @@ public:
     // empty ones left out. Done in place; a string read with room for one
     // more byte is not copied.
     static void KeepLines(CString& strText);
-    // The next line, without its line end; false at the end of the file, or
-    // on a read error, which Failed then tells.
-    bool ReadString(CString& strLine);
-    bool Failed() const { return m_bError; }
-
     // In kAppend, before writing: whether what is written next starts a
     // line of its own (the file is empty or ends in a line feed). Only the
     // last byte is read. False when it cannot be read.
@@ -62,7 +57,6 @@ private:
     bool FlushBuffer();
 
     static constexpr size_t kBufferSize = 64 * 1024;
-    static constexpr size_t kReadAheadSize = 4 * 1024;
     static constexpr size_t kReadPieceSize = 256 * 1024;
 
     std::intptr_t m_hFile = -1;
@@ -72,8 +66,4 @@ private:
     std::unique_ptr<char[]> m_pBuffer;
     size_t m_nBufferSize = kBufferSize;
     size_t m_nBuffered = 0;
-    // What ReadString has read ahead and not handed out yet.
-    std::unique_ptr<char[]> m_pReadAhead;
-    size_t m_nReadPos = 0;
-    size_t m_nReadEnd = 0;
 };

@@ -1,4 +1,5 @@
 #include "../Dialog.h"
+#include "../ListCtrl.h"
 
 #include "Window.h"
 
@@ -98,13 +99,9 @@ int TaskbarFlashes(const CDialog& dlg)
 
 std::vector<int> SelectedRows(const CDialog& dlg, int nID)
 {
-    const std::vector<bool>& selected = WindowOf(dlg).Control(nID)->selected;
-    std::vector<int> rows;
-    for (size_t nRow = 0; nRow < selected.size(); ++nRow) {
-        if (selected[nRow])
-            rows.push_back(static_cast<int>(nRow));
-    }
-    return rows;
+    CListCtrl list;
+    list.Attach(WindowOf(dlg).Control(nID));
+    return list.GetSelectedItems();
 }
 
 bool IsEnded(const CDialog& dlg)

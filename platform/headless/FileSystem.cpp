@@ -125,15 +125,3 @@ bool PathExists(const CString& strPath)
 }
 
 } // namespace platform
-
-long long& headless::BytesRead()
-{
-    static long long nBytesRead = 0;
-    return nBytesRead;
-}
-
-int& headless::FileSyncs()
-{
-    static int nFileSyncs = 0;
-    return nFileSyncs;
-}

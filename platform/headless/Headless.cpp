@@ -13,6 +13,8 @@ namespace {
 struct State {
     std::vector<ProgramRun> runs;
     std::function<int(const ProgramRun&)> programHandler;
+    long long nBytesRead = 0;
+    int nFileSyncs = 0;
     bool bInitFails = false;
     CString strProgramPath;
     std::vector<CString> arguments;
@@ -28,6 +30,15 @@ struct State {
 };
 
 State g_state;
+
+// Notes the box and runs the handler while it is "open".
+void OpenMessageBox(const CString& strText, bool bYesNo)
+{
+    const MessageBoxShown shown{AfxGetAppTitle(), strText, bYesNo};
+    g_state.messageBoxes.push_back(shown);
+    if (g_state.messageBoxHandler)
+        g_state.messageBoxHandler(shown);
+}
 
 } // namespace
 
@@ -54,6 +65,16 @@ void SetProgramHandler(std::function<int(const ProgramRun&)> handler)
 const std::function<int(const ProgramRun&)>& ProgramHandler()
 {
     return g_state.programHandler;
+}
+
+long long& BytesRead()
+{
+    return g_state.nBytesRead;
+}
+
+int& FileSyncs()
+{
+    return g_state.nFileSyncs;
 }
 
 void SetFrameworkInitFails(bool bFails)
@@ -104,18 +125,12 @@ std::vector<MessageBoxShown>& MessageBoxes()
 
 void ShowMessageBox(const CString& strText)
 {
-    const MessageBoxShown shown{AfxGetAppTitle(), strText};
-    g_state.messageBoxes.push_back(shown);
-    if (g_state.messageBoxHandler)
-        g_state.messageBoxHandler(shown);
+    OpenMessageBox(strText, false);
 }
 
 bool AskYesNo(const CString& strText)
 {
-    const MessageBoxShown shown{AfxGetAppTitle(), strText, true};
-    g_state.messageBoxes.push_back(shown);
-    if (g_state.messageBoxHandler)
-        g_state.messageBoxHandler(shown);
+    OpenMessageBox(strText, true);
     return g_state.bYesNoAnswer;
 }
 
@@ -167,8 +182,6 @@ int ScreenDpi()
 void Reset()
 {
     g_state = State();
-    BytesRead() = 0;
-    FileSyncs() = 0;
 }
 
 } // namespace headless

@@ -2,7 +2,7 @@
 
 #include "Headless.h"
 
-#include "../FileSystem.h"
+#include "../FolderPath.h"
 
 #include <climits>
 #include <cstdlib>
@@ -24,10 +24,10 @@ CString ShellQuoted(const CString& strText)
 // The folder a program runs in: its own ("/" keeps its separator).
 CString FolderOf(const CString& strProgram)
 {
-    const size_t nSeparator = strProgram.Str().rfind(kPathSeparator);
-    if (nSeparator == std::string::npos)
+    const int nSeparator = LastSeparator(strProgram);
+    if (nSeparator < 0)
         return ".";
-    return strProgram.Left(nSeparator > 0 ? static_cast<int>(nSeparator) : 1);
+    return strProgram.Left(nSeparator > 0 ? nSeparator : 1);
 }
 
 } // namespace

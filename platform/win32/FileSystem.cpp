@@ -29,9 +29,9 @@ bool IsMissingError(DWORD dwError)
 
 // Windows refuses to write or replace a read-only file; Wine, run as root,
 // does not, so the attribute is asked first.
-bool IsReadOnly(const CString& strPath)
+bool IsReadOnly(const std::wstring& path)
 {
-    const DWORD dwAttributes = ::GetFileAttributesW(WidePath(strPath).c_str());
+    const DWORD dwAttributes = ::GetFileAttributesW(path.c_str());
     return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY);
 }
 
@@ -39,6 +39,7 @@ bool IsReadOnly(const CString& strPath)
 
 OpenStatus OpenRawFile(const CString& strPath, RawOpen mode, std::intptr_t& hFile)
 {
+    const std::wstring path = WidePath(strPath);
     DWORD dwAccess = GENERIC_READ;
     DWORD dwShare = 0;
     DWORD dwCreation = OPEN_EXISTING;
@@ -55,7 +56,7 @@ OpenStatus OpenRawFile(const CString& strPath, RawOpen mode, std::intptr_t& hFil
         dwCreation = CREATE_ALWAYS;
         break;
     case RawOpen::kAppend:
-        if (IsReadOnly(strPath)) {
+        if (IsReadOnly(path)) {
             ::SetLastError(ERROR_ACCESS_DENIED);
             return OpenStatus::kFailed;
         }
@@ -64,7 +65,7 @@ OpenStatus OpenRawFile(const CString& strPath, RawOpen mode, std::intptr_t& hFil
         dwCreation = OPEN_ALWAYS;
         break;
     }
-    const HANDLE h = ::CreateFileW(WidePath(strPath).c_str(), dwAccess, dwShare, nullptr, dwCreation,
+    const HANDLE h = ::CreateFileW(path.c_str(), dwAccess, dwShare, nullptr, dwCreation,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return IsMissingError(::GetLastError()) ? OpenStatus::kMissing : OpenStatus::kFailed;
@@ -119,7 +120,7 @@ bool ReplaceByFile(const CString& strSource, const CString& strTarget)
 {
     const std::wstring source = WidePath(strSource);
     const std::wstring target = WidePath(strTarget);
-    if (IsReadOnly(strTarget)) {
+    if (IsReadOnly(target)) {
         ::SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
